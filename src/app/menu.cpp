@@ -1,0 +1,97 @@
+#include "app/menu.h"
+
+#include <QPushButton>
+#include <QShortcut>
+
+#include "app/windows.h"
+#include "legends/legends.h"
+
+namespace app {
+namespace {
+
+using forms::Control;
+using forms::Kind;
+
+forms::Design menuDesign()
+{
+    // clang-format off
+    return {
+        Control(Kind::Image, "Image1", "", "", 120, 120, 4155, 915).picture(":/banner.svg").border(),
+        Control(Kind::Button, "CmdChoixGeneral", "", "Général", 120, 1200, 975, 375).tabIndex(0),
+        Control(Kind::Button, "CmdChoixArm", "", "Armature", 1200, 1200, 975, 375).tabIndex(1),
+        Control(Kind::Button, "CmdChoixTreil", "", "Treillis", 1200, 2280, 2055, 375).tabIndex(2),
+        Control(Kind::Button, "CmdChoixPrefa", "", "Armature préfabriquées", 1200, 1680, 2055, 495).tabIndex(3),
+        Control(Kind::Button, "CmdChoixMetal", "", "Métal", 2280, 1200, 975, 375).tabIndex(4),
+        Control(Kind::Button, "CmdChoixTosk", "", "Tosk", 3000, 4320, 975, 375).tabIndex(5),
+        Control(Kind::Button, "CmdChoixAbout", "", "A propos", 2280, 2760, 975, 375).tabIndex(6),
+        Control(Kind::Button, "CmdChoixQuitter", "", "Quitter", 3360, 2760, 975, 375).tabIndex(7),
+        Control(Kind::Frame, "Frame1", "", "Coffrage", 5160, 240, 1215, 2895).tabIndex(8),
+        Control(Kind::Button, "CmdChoixAxe", "Frame1", "Axe", 120, 1200, 975, 375).tabIndex(9),
+        Control(Kind::Button, "CmdChoixCoupeParam", "Frame1", "Coupes paramètes", 120, 2280, 975, 495).tabIndex(10),
+        Control(Kind::Button, "CmdChoixMarque", "Frame1", "Marquage de coupes", 120, 1680, 975, 495).tabIndex(11),
+        Control(Kind::Button, "CmdChoixNiveaux", "Frame1", "Niveaux", 120, 240, 975, 375).tabIndex(12),
+        Control(Kind::Button, "CmdChoixOmbre", "Frame1", "Ombrage", 120, 720, 975, 375).tabIndex(13),
+        Control(Kind::Button, "CmdChoixCof", "", "Coffrage", 5400, 3840, 975, 375).tabIndex(14).disabled(),
+        Control(Kind::Button, "Command1", "", "Liste de fers", 4320, 3360, 2055, 375).tabIndex(15),
+        Control(Kind::Button, "CmdChoixArmAuto", "", "Armature automatique", 3015, 3840, 2295, 345).tabIndex(16),
+        Control(Kind::Button, "CmdChoixRipa", "", "Fi-Ripa", 120, 2280, 975, 375).tabIndex(17),
+    };
+    // clang-format on
+}
+
+struct Caption {
+    const char* control;
+    int legend;
+};
+
+// In the order the menu asks for them.
+const Caption kCaptions[] = {
+    {"CmdChoixGeneral", 715}, {"CmdChoixArm", 453},   {"CmdChoixPrefa", 1934},
+    {"CmdChoixTreil", 688},   {"CmdChoixRipa", 714},  {"CmdChoixMetal", 711},
+    {"CmdChoixTosk", 804},    {"CmdChoixAbout", 713}, {"CmdChoixQuitter", 712},
+};
+
+struct PageButton {
+    const char* control;
+    Window page;
+};
+
+const PageButton kPageButtons[] = {
+    {"CmdChoixGeneral", Window::General}, {"CmdChoixArm", Window::Armature},
+    {"CmdChoixTreil", Window::Treillis},  {"CmdChoixPrefa", Window::Prefa},
+    {"CmdChoixMetal", Window::Metal},     {"CmdChoixTosk", Window::Tosk},
+    {"CmdChoixCof", Window::Coffrage},    {"Command1", Window::ListeFers},
+    {"CmdChoixArmAuto", Window::ArmAuto}, {"CmdChoixRipa", Window::Ripa},
+};
+
+// The formwork topics have no window in this program: their buttons only close the menu.
+const char* const kFormworkButtons[] = {"CmdChoixAxe", "CmdChoixCoupeParam", "CmdChoixMarque",
+                                        "CmdChoixNiveaux", "CmdChoixOmbre"};
+
+} // namespace
+
+CChoixForm::CChoixForm() : forms::Form(QStringLiteral("Pelvor"), 4425, 3210, menuDesign())
+{
+    setObjectName(QStringLiteral("CChoixForm"));
+    for (const PageButton& button : kPageButtons) {
+        const Window page = button.page;
+        connect(get<QPushButton>(button.control), &QPushButton::clicked, this, [page] { OpenPage(page); });
+    }
+    for (const char* name : kFormworkButtons)
+        connect(get<QPushButton>(name), &QPushButton::clicked, this, [] { unloadWindow(Window::Menu); });
+    connect(get<QPushButton>("CmdChoixAbout"), &QPushButton::clicked, this, [] { ShowAboutBox(); });
+    auto* quit = get<QPushButton>("CmdChoixQuitter");
+    connect(quit, &QPushButton::clicked, this, [] { QuitProgram(); });
+    // "Quitter" is the menu's cancel button.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, quit, &QPushButton::click);
+}
+
+void CChoixForm::load()
+{
+    setWindowTitle(legends::GetLegends(453));
+    for (const Caption& caption : kCaptions)
+        setCaption(control(caption.control), legends::GetLegends(caption.legend));
+    centerOnScreen();
+}
+
+} // namespace app

@@ -1,0 +1,62 @@
+#include "app/startup.h"
+
+#include <array>
+
+#include "app/about.h"
+#include "app/menu.h"
+#include "app/windows.h"
+#include "legends/legends.h"
+#include "store/installinfo.h"
+#include "store/loaders.h"
+#include "store/settingsstore.h"
+
+namespace app {
+namespace {
+
+struct Keyword {
+    const char* word;
+    Window window;
+};
+
+// Compared in this order; the first match wins.
+constexpr std::array<Keyword, 8> kKeywords{{
+    {"VArm", Window::Armature},
+    {"VGene", Window::General},
+    {"VMetal", Window::Metal},
+    {"VRipa", Window::Ripa},
+    {"VPrefa", Window::Prefa},
+    {"VTreil", Window::Treillis},
+    {"VTosk", Window::Tosk},
+    {"VAbout", Window::About},
+}};
+
+Window windowFor(const QStringList& arguments)
+{
+    // The command line is one word or nothing: a second argument is extra text, which
+    // matches no keyword.
+    if (arguments.size() != 1)
+        return Window::Menu;
+    for (const Keyword& keyword : kKeywords)
+        if (arguments.constFirst() == QLatin1String(keyword.word))
+            return isAvailable(keyword.window) ? keyword.window : Window::Menu;
+    return Window::Menu;
+}
+
+} // namespace
+
+void registerWindows()
+{
+    registerWindow(Window::Menu, [] { return new CChoixForm; });
+    registerWindow(Window::About, [] { return new CAboutForm; });
+}
+
+void Main(const QStringList& arguments)
+{
+    store::LoadInstallIni();
+    store::LoadVarGene();
+    legends::LoadLegends(store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
+                         + QStringLiteral("\\Lang\\"));
+    showWindow(windowFor(arguments));
+}
+
+} // namespace app

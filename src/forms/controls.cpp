@@ -1,0 +1,300 @@
+#include "forms/controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace forms {
+
+// ---- ImageBox ---------------------------------------------------------------------------
+
+ImageBox::ImageBox(QWidget* parent) : QFrame(parent) {}
+
+void ImageBox::setPicture(const QString& resource)
+{
+    m_resource = resource;
+    delete m_svg;
+    m_svg = nullptr;
+    m_pixmap = QPixmap();
+    if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        m_svg = new QSvgRenderer(resource, this);
+    else if (!resource.isEmpty())
+        m_pixmap.load(resource);
+    update();
+}
+
+void ImageBox::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void ImageBox::setBorder(bool border)
+{
+    setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    setLineWidth(1);
+}
+
+void ImageBox::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    if (m_svg && m_svg->isValid()) {
+        QRectF target = area;
+        if (!m_stretch)
+            target = QRectF(area.topLeft(), m_svg->defaultSize());
+        m_svg->render(&painter, target);
+    } else if (!m_pixmap.isNull()) {
+        if (m_stretch)
+            painter.drawPixmap(area, m_pixmap);
+        else
+            painter.drawPixmap(area.topLeft(), m_pixmap);
+    }
+}
+
+void ImageBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+// ---- LineControl ------------------------------------------------------------------------
+
+LineControl::LineControl(QWidget* parent, QPoint from, QPoint to, int width, QColor color)
+    : QWidget(parent), m_from(from), m_to(to), m_width(std::max(1, width)), m_color(color)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    const int margin = m_width / 2 + 1;
+    setGeometry(QRect(from, to).normalized().adjusted(-margin, -margin, margin, margin));
+}
+
+void LineControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QPen pen(m_color, m_width, Qt::SolidLine, m_width > 1 ? Qt::FlatCap : Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawLine(m_from - pos(), m_to - pos());
+}
+
+// ---- ShapeControl -----------------------------------------------------------------------
+
+ShapeControl::ShapeControl(QWidget* parent, Form form, int borderWidth, QColor color)
+    : QWidget(parent), m_form(form), m_border(std::max(1, borderWidth)), m_color(color)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ShapeControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF box = rect();
+    if (m_form == Form::Circle) {
+        const qreal side = std::min(box.width(), box.height());
+        box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    }
+    // A border wider than the shape's half fills it completely.
+    const qreal half = std::min(box.width(), box.height()) / 2;
+    const qreal border = std::min<qreal>(m_border, half);
+    const QRectF inner = box.adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    painter.setPen(QPen(m_color, border));
+    painter.setBrush(Qt::NoBrush);
+    if (m_form == Form::Circle)
+        painter.drawEllipse(inner);
+    else
+        painter.drawRect(inner);
+}
+
+// ---- TabControl -------------------------------------------------------------------------
+
+class TabHeader : public QWidget {
+public:
+    explicit TabHeader(TabControl* tabs) : QWidget(tabs), m_tabs(tabs) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_tabs->paintHeader(painter);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        for (int i = 0; i < m_tabs->count(); ++i) {
+            if (m_tabs->tabRect(i).contains(event->position().toPoint())) {
+                m_tabs->setFocus(Qt::MouseFocusReason);
+                m_tabs->setTab(i);
+                return;
+            }
+        }
+    }
+
+private:
+    TabControl* m_tabs;
+};
+
+TabControl::TabControl(QWidget* parent, int tabCount, int tabsPerRow, int tabHeightPx)
+    : QWidget(parent), m_tabsPerRow(std::max(1, tabsPerRow)), m_tabHeight(tabHeightPx)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    for (int i = 0; i < tabCount; ++i) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("page%1").arg(i));
+        m_pages.append(page);
+        m_captions.append(QString());
+    }
+    m_header = new TabHeader(this);
+    m_tabFont = font();
+    placePages();
+}
+
+int TabControl::headerHeight() const
+{
+    const int rows = (count() + m_tabsPerRow - 1) / m_tabsPerRow;
+    return rows * m_tabHeight;
+}
+
+QRect TabControl::tabRect(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const int rows = (count() + m_tabsPerRow - 1) / m_tabsPerRow;
+    const int row = index / m_tabsPerRow;
+    const int column = index % m_tabsPerRow;
+    // Every row spans the full width, as the tabs of a property sheet do.
+    const int left = column * width() / m_tabsPerRow;
+    const int right = (column + 1) * width() / m_tabsPerRow;
+    const int top = (rows - 1 - row) * m_tabHeight;
+    return QRect(left, top, right - left, m_tabHeight);
+}
+
+void TabControl::setTab(int index)
+{
+    if (index < 0 || index >= count() || index == m_current)
+        return;
+    const int previous = m_current;
+    m_current = index;
+    placePages();
+    update();
+    m_header->update();
+    emit tabChanged(previous);
+}
+
+void TabControl::setCaption(const QString& caption)
+{
+    setTabCaption(m_current, caption);
+}
+
+void TabControl::setTabCaption(int index, const QString& caption)
+{
+    if (index < 0 || index >= count())
+        return;
+    m_captions[index] = caption;
+    m_header->update();
+}
+
+void TabControl::setTabFont(const QFont& font)
+{
+    m_tabFont = font;
+    m_header->update();
+}
+
+void TabControl::raiseHeader()
+{
+    m_header->raise();
+}
+
+void TabControl::placePages()
+{
+    m_header->setGeometry(0, 0, width(), headerHeight());
+    for (int i = 0; i < count(); ++i) {
+        // Far away but not hidden, so the page's controls keep their place in the focus chain.
+        const QPoint at = i == m_current ? QPoint(0, 0) : QPoint(-30000, 0);
+        m_pages[i]->setGeometry(QRect(at, size()));
+    }
+}
+
+void TabControl::resizeEvent(QResizeEvent*)
+{
+    placePages();
+}
+
+void TabControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect body = rect().adjusted(0, headerHeight() - 1, -1, -1);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(body.topLeft(), body.bottomLeft());
+    painter.drawLine(body.topLeft(), body.topRight());
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawLine(body.bottomLeft(), body.bottomRight());
+    painter.drawLine(body.topRight(), body.bottomRight());
+}
+
+void TabControl::paintHeader(QPainter& painter)
+{
+    painter.setFont(m_tabFont);
+    for (int i = 0; i < count(); ++i) {
+        const bool selected = i == m_current;
+        QRect r = tabRect(i).adjusted(0, 2, -1, 0);
+        if (selected)
+            r.adjust(0, -2, 0, 1);
+        painter.fillRect(r, selected ? palette().color(QPalette::Window)
+                                     : palette().color(QPalette::Button).darker(104));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.bottomLeft(), r.topLeft());
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.setPen(palette().color(QPalette::Shadow));
+        painter.drawLine(r.topRight(), r.bottomRight());
+        if (!selected) {
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignCenter | Qt::TextWordWrap, m_captions[i]);
+        if (selected && hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = r.adjusted(4, 4, -4, -4);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+}
+
+void TabControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        setTab((m_current + count() - 1) % count());
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        setTab((m_current + 1) % count());
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TabControl::focusInEvent(QFocusEvent* event)
+{
+    m_header->update();
+    QWidget::focusInEvent(event);
+}
+
+void TabControl::focusOutEvent(QFocusEvent* event)
+{
+    m_header->update();
+    QWidget::focusOutEvent(event);
+}
+
+} // namespace forms

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QSvgRenderer;
+
+namespace forms {
+
+// A picture stored with the window (SVG or PNG resource), stretched or drawn at its own
+// size, optionally inside a single-line border. Clicking it emits clicked().
+class ImageBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget* parent = nullptr);
+    void setPicture(const QString& resource);
+    QString picture() const { return m_resource; }
+    void setStretch(bool stretch);
+    void setBorder(bool border);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_resource;
+    QSvgRenderer* m_svg = nullptr;
+    QPixmap m_pixmap;
+    bool m_stretch = true;
+};
+
+// A straight line of a sketch, from one point to another in its container's coordinates.
+// It never takes the mouse, so the controls under it stay usable.
+class LineControl : public QWidget {
+    Q_OBJECT
+public:
+    LineControl(QWidget* parent, QPoint from, QPoint to, int width, QColor color);
+    QPoint from() const { return m_from; }
+    QPoint to() const { return m_to; }
+    int lineWidth() const { return m_width; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint m_from, m_to; // in the container
+    int m_width;
+    QColor m_color;
+};
+
+// A circle or rectangle of a sketch. The border is drawn inside the shape's box, so a very
+// wide border fills a circle into a disc.
+class ShapeControl : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { Rectangle, Circle };
+    ShapeControl(QWidget* parent, Form form, int borderWidth, QColor color);
+    int borderWidth() const { return m_border; }
+    Form shapeForm() const { return m_form; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Form m_form;
+    int m_border;
+    QColor m_color;
+};
+
+// A tab control with several rows of tabs. Every tab has a page that covers the whole
+// control, so its controls are placed in the control's own coordinates. The pages of the
+// tabs not selected are moved out of sight rather than hidden: their controls stay in the
+// focus chain, as they are in the window design. Selecting a tab from the program raises
+// tabChanged like a click does.
+class TabControl : public QWidget {
+    Q_OBJECT
+public:
+    TabControl(QWidget* parent, int tabCount, int tabsPerRow, int tabHeightPx);
+
+    int tab() const { return m_current; }
+    void setTab(int index);
+    int count() const { return m_pages.size(); }
+    QWidget* page(int index) const { return m_pages.value(index); }
+
+    // The caption of the selected tab, as the design tool's Caption property gives it.
+    QString caption() const { return m_captions.value(m_current); }
+    void setCaption(const QString& caption);
+    QString tabCaption(int index) const { return m_captions.value(index); }
+    void setTabCaption(int index, const QString& caption);
+    void setTabFont(const QFont& font);
+
+    QRect tabRect(int index) const;
+    int headerHeight() const;
+    // The header must stay above the pages' controls; call once the pages are filled.
+    void raiseHeader();
+
+signals:
+    void tabChanged(int previous);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class TabHeader;
+    void placePages();
+    void paintHeader(QPainter& painter);
+
+    QWidget* m_header = nullptr;
+    QList<QWidget*> m_pages;
+    QStringList m_captions;
+    int m_tabsPerRow;
+    int m_tabHeight;
+    int m_current = 0;
+    QFont m_tabFont;
+};
+
+} // namespace forms

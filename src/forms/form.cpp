@@ -1,0 +1,221 @@
+#include "forms/form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+#include "forms/controls.h"
+#include "forms/twips.h"
+
+namespace forms {
+
+Control::Control(Kind kind, const char* name, const char* parent, const char* caption,
+                 int left, int top, int width, int height)
+    : kind(kind), name(QString::fromUtf8(name)), parent(QString::fromUtf8(parent)),
+      caption(QString::fromUtf8(caption)), left(left), top(top), width(width), height(height)
+{
+}
+
+Control& Control::font(const char* family, int pixels, bool bold, bool italic)
+{
+    fontFamily = QString::fromUtf8(family);
+    fontPixels = pixels;
+    boldValue = bold;
+    italicValue = italic;
+    return *this;
+}
+
+QString objectNameOf(const QString& name)
+{
+    QString result = name;
+    result.replace(QLatin1Char('('), QLatin1Char('_'));
+    result.remove(QLatin1Char(')'));
+    return result;
+}
+
+Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(title);
+    setFixedSize(px(clientWidthTwips), px(clientHeightTwips));
+    build(design);
+}
+
+QWidget* Form::control(const QString& name) const
+{
+    return m_controls.value(name);
+}
+
+void Form::build(const Design& design)
+{
+    std::vector<std::pair<int, QWidget*>> ordered;
+    for (const Control& row : design) {
+        QWidget* container = this;
+        if (!row.parent.isEmpty()) {
+            const int colon = row.parent.indexOf(QLatin1Char(':'));
+            const QString parentName = colon < 0 ? row.parent : row.parent.left(colon);
+            QWidget* parent = m_controls.value(parentName);
+            Q_ASSERT_X(parent, "Form::build", qPrintable(row.name + QLatin1String(" in ") + row.parent));
+            if (colon >= 0)
+                container = static_cast<TabControl*>(parent)->page(row.parent.mid(colon + 1).toInt());
+            else
+                container = parent;
+        }
+        QWidget* widget = create(row, container);
+        widget->setObjectName(objectNameOf(row.name));
+        m_controls.insert(row.name, widget);
+        if (!row.fontFamily.isEmpty() || row.fontPixels > 0) {
+            QFont font = widget->font();
+            if (!row.fontFamily.isEmpty())
+                font.setFamily(row.fontFamily);
+            if (row.fontPixels > 0)
+                font.setPixelSize(row.fontPixels);
+            font.setBold(row.boldValue);
+            font.setItalic(row.italicValue);
+            if (auto* tabs = qobject_cast<TabControl*>(widget))
+                tabs->setTabFont(font);
+            else
+                widget->setFont(font);
+        }
+        if (row.autoSizeValue)
+            widget->adjustSize();
+        widget->setEnabled(row.enabledValue);
+        widget->setVisible(row.visibleValue);
+        if (row.tabIndexValue >= 0)
+            ordered.emplace_back(row.tabIndexValue, widget);
+    }
+    for (QWidget* widget : m_controls)
+        if (auto* tabs = qobject_cast<TabControl*>(widget))
+            tabs->raiseHeader();
+
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered)
+        if (entry.second->focusPolicy() & Qt::TabFocus)
+            m_tabOrder.append(entry.second);
+    for (int i = 1; i < m_tabOrder.size(); ++i)
+        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+}
+
+QWidget* Form::create(const Control& row, QWidget* container)
+{
+    const QRect geometry = pxRect(row.left, row.top, row.width, row.height);
+    const QColor color = row.colorValue.isEmpty() ? QColor(Qt::black) : QColor(row.colorValue);
+    QWidget* widget = nullptr;
+    switch (row.kind) {
+    case Kind::Label: {
+        auto* label = new QLabel(row.caption, container);
+        label->setWordWrap(!row.autoSizeValue);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+    }
+    case Kind::TextBox: {
+        auto* edit = new QLineEdit(row.caption, container);
+        edit->setCursorPosition(0);
+        widget = edit;
+        break;
+    }
+    case Kind::Button:
+        widget = new QPushButton(row.caption, container);
+        static_cast<QPushButton*>(widget)->setAutoDefault(false);
+        break;
+    case Kind::CheckBox: {
+        auto* box = new QCheckBox(row.caption, container);
+        box->setTristate(row.tristateValue);
+        widget = box;
+        break;
+    }
+    case Kind::Option:
+        widget = new QRadioButton(row.caption, container);
+        break;
+    case Kind::Frame:
+        widget = new QGroupBox(row.caption, container);
+        break;
+    case Kind::Combo: {
+        auto* combo = new QComboBox(container);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setEditText(row.caption);
+        widget = combo;
+        break;
+    }
+    case Kind::Image: {
+        auto* image = new ImageBox(container);
+        image->setBorder(row.borderValue);
+        image->setPicture(row.pictureValue);
+        image->setStretch(row.stretchValue);
+        widget = image;
+        break;
+    }
+    case Kind::Line:
+        return new LineControl(container, QPoint(px(row.left), px(row.top)),
+                               QPoint(px(row.width), px(row.height)), row.lineWidthValue, color);
+    case Kind::Shape:
+        widget = new ShapeControl(container,
+                                  row.circleValue ? ShapeControl::Form::Circle : ShapeControl::Form::Rectangle,
+                                  row.lineWidthValue, color);
+        break;
+    case Kind::Tabs: {
+        auto* tabs = new TabControl(container, row.tabCount, row.tabsPerRowValue, px(row.tabHeightValue));
+        widget = tabs;
+        break;
+    }
+    }
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    emit unloading();
+    QWidget::closeEvent(event);
+}
+
+void Form::centerOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(available.center().x() - outer.width() / 2, available.center().y() - outer.height() / 2);
+}
+
+void Form::setCaption(QWidget* control, const QString& caption)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(caption);
+    else if (auto* frame = qobject_cast<QGroupBox*>(control))
+        frame->setTitle(caption);
+    else if (auto* tabs = qobject_cast<TabControl*>(control))
+        tabs->setCaption(caption);
+    else
+        control->setWindowTitle(caption);
+}
+
+QString Form::caption(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(control))
+        return frame->title();
+    if (auto* tabs = qobject_cast<const TabControl*>(control))
+        return tabs->caption();
+    return control->windowTitle();
+}
+
+} // namespace forms

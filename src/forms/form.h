@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace forms {
+
+enum class Kind { Label, TextBox, Button, CheckBox, Option, Frame, Combo, Image, Line, Shape, Tabs };
+
+// One control of a window design. Rows are written as
+//   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height).tabIndex(18)
+// with geometry in twips, relative to the container ("" is the window's client area, a
+// frame's name, or "<tab control>:<tab>" for a page of a tab control). Control arrays are
+// named with their index, "Image9(0)"; their Qt object name is "Image9_0".
+struct Control {
+    Kind kind;
+    QString name;
+    QString parent;
+    QString caption;
+    int left = 0, top = 0, width = 0, height = 0; // a line's x1, y1, x2, y2
+    int tabIndexValue = -1;
+    bool enabledValue = true;
+    bool visibleValue = true;
+    QString pictureValue;
+    bool stretchValue = true;
+    bool borderValue = false;
+    int lineWidthValue = 1;
+    bool circleValue = false;
+    QString colorValue;
+    QString fontFamily;
+    int fontPixels = 0;
+    bool boldValue = false;
+    bool italicValue = false;
+    bool autoSizeValue = false;
+    bool tristateValue = false;
+    int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
+
+    Control(Kind kind, const char* name, const char* parent, const char* caption,
+            int left, int top, int width, int height);
+
+    Control& tabIndex(int index) { tabIndexValue = index; return *this; }
+    Control& disabled() { enabledValue = false; return *this; }
+    Control& hidden() { visibleValue = false; return *this; }
+    Control& picture(const char* resource, bool stretch = true) { pictureValue = QString::fromUtf8(resource); stretchValue = stretch; return *this; }
+    Control& border() { borderValue = true; return *this; }
+    Control& lineWidth(int pixels) { lineWidthValue = pixels; return *this; }
+    Control& circle() { circleValue = true; return *this; }
+    Control& color(const char* name) { colorValue = QString::fromLatin1(name); return *this; }
+    Control& font(const char* family, int pixels, bool bold = false, bool italic = false);
+    Control& autoSize() { autoSizeValue = true; return *this; }
+    Control& tristate() { tristateValue = true; return *this; }
+    Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
+};
+
+using Design = std::vector<Control>;
+
+// "Image9(0)" -> "Image9_0": the Qt object name of a control.
+QString objectNameOf(const QString& name);
+
+// A window built from its design: fixed client area, a close box and neither a minimise nor
+// a maximise button. Controls are found by their design name.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design);
+
+    QWidget* control(const QString& name) const;
+    template <class T> T* get(const QString& name) const
+    {
+        auto* widget = qobject_cast<T*>(control(name));
+        Q_ASSERT_X(widget, "Form::get", qPrintable(name));
+        return widget;
+    }
+    // The controls with a tab index, in tab order.
+    const QList<QWidget*>& tabOrder() const { return m_tabOrder; }
+
+    // Places the window at the centre of its screen, outer frame included.
+    void centerOnScreen();
+
+    // The load step, run once when the window is created, before it is first shown.
+    virtual void load() {}
+
+signals:
+    // The window is being unloaded (close box or program request); it is deleted later.
+    void unloading();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+
+    // The caption of a label, button, check box, option button or frame.
+    static void setCaption(QWidget* control, const QString& caption);
+    static QString caption(const QWidget* control);
+
+private:
+    void build(const Design& design);
+    QWidget* create(const Control& row, QWidget* container);
+
+    QHash<QString, QWidget*> m_controls;
+    QList<QWidget*> m_tabOrder;
+};
+
+} // namespace forms

@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+
+namespace forms {
+
+// One pixel is fifteen twips: the windows are laid out in twips for 96 dots per inch, so
+// Qt must not scale. Must run before the application object exists.
+void prepareEnvironment();
+
+// The application-wide font and style the designed geometry was made for.
+void applyLook(QApplication& app);
+
+} // namespace forms

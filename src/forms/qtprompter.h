@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/prompter.h"
+
+namespace forms {
+
+// The message boxes and the file-open dialog on Qt. "System-modal" becomes application-modal.
+class QtPrompter : public platform::Prompter {
+public:
+    void information(const QString& title, const QString& text) override;
+    bool askYesNo(const QString& title, const QString& text) override;
+};
+
+class QtFilePicker : public platform::FilePicker {
+public:
+    QString openFile(const QString& title, const QString& filter, const QString& preset) override;
+};
+
+// "Textes (*.TXT)|*.txt|Tous (*.*)|*.*" -> "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)"
+QString qtFilter(const QString& filter);
+
+} // namespace forms

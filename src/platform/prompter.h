@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// How the program asks the user something. The windows use the Qt implementation in
+// forms; tests install one that answers and records what was asked.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Information icon, a single OK button.
+    virtual void information(const QString& title, const QString& text) = 0;
+    // Error icon, Yes and No, Yes the default button. Returns true for Yes.
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
+};
+
+// The file-open dialog of a page. Filters are in the "desc|pattern|desc|pattern" form
+// the pages store; the implementation turns them into its own.
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // Returns the chosen file name, or an empty text when the dialog was cancelled.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& preset) = 0;
+};
+
+// The process-wide instances; the program installs the Qt ones at start-up.
+Prompter& prompter();
+void setPrompter(Prompter* prompter);
+FilePicker& filePicker();
+void setFilePicker(FilePicker* picker);
+
+// Ends the program at once, nothing written (the legend questions' "Yes", the quit
+// buttons, a finished save). The application installs a handler that closes every window
+// and leaves; tests install one that records the request. Callers return right after the
+// call and touch nothing more. The default handler calls std::exit(0).
+using QuitHandler = void (*)();
+void quitProgram();
+void setQuitHandler(QuitHandler handler);
+
+} // namespace platform

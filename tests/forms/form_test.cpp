@@ -1,0 +1,108 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/qtprompter.h"
+
+using forms::Control;
+using forms::Kind;
+
+namespace {
+
+forms::Design sampleDesign()
+{
+    // clang-format off
+    return {
+        Control(Kind::Tabs, "SSTab1", "", "", 0, 0, 4500, 3000).tabs(3, 2, 375).tabIndex(0),
+        Control(Kind::TextBox, "Text1", "SSTab1:0", "", 300, 900, 900, 285).tabIndex(2),
+        Control(Kind::TextBox, "Text2", "SSTab1:1", "", 300, 900, 900, 285).tabIndex(3),
+        Control(Kind::Frame, "Frame7(4)", "SSTab1:0", "Valeurs", 1500, 900, 1500, 1200),
+        Control(Kind::Option, "Option1", "Frame7(4)", "Active", 120, 240, 1200, 255).tabIndex(4),
+        Control(Kind::Option, "Option2", "Frame7(4)", "Inactive", 120, 600, 1200, 255).tabIndex(5),
+        Control(Kind::Line, "Line7(2)", "SSTab1:0", "", 300, 1500, 1200, 1500).lineWidth(2),
+        Control(Kind::Shape, "Shape4", "SSTab1:0", "", 300, 1800, 615, 615).circle().lineWidth(48),
+        Control(Kind::Button, "cmdOK", "", "OK", 3000, 3000, 975, 375).tabIndex(1),
+        Control(Kind::Button, "Hidden", "", "Caché", 3000, 6000, 975, 375).tabIndex(6),
+        Control(Kind::Button, "Off", "", "Inactif", 3000, 6600, 975, 375).tabIndex(7).disabled(),
+    };
+    // clang-format on
+}
+
+struct FormTest : ::testing::Test {
+    forms::Form form{QStringLiteral("Essai"), 4500, 3600, sampleDesign()};
+    void SetUp() override
+    {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QTest::qWait(20);
+    }
+};
+
+TEST_F(FormTest, GeometryIsInTwipsAndNamesFollowArrays)
+{
+    EXPECT_EQ(form.size(), QSize(300, 240));
+    auto* frame = form.get<QGroupBox>("Frame7(4)");
+    EXPECT_EQ(frame->objectName(), QStringLiteral("Frame7_4"));
+    EXPECT_EQ(frame->geometry(), QRect(100, 60, 100, 80));
+    EXPECT_EQ(form.get<QRadioButton>("Option1")->parentWidget(), frame);
+}
+
+TEST_F(FormTest, TabKeyFollowsTabIndexesThroughUnseenControlsAndSkipsDisabledOnes)
+{
+    form.get<QPushButton>("cmdOK")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // Text2 lies on a tab that is not selected and Hidden below the client area: both are
+    // reached, as the design's tab indexes say; the disabled button is skipped.
+    EXPECT_EQ(visited.mid(0, 3), (QStringList{"Text1", "Text2", "Option1"}));
+    EXPECT_TRUE(visited.contains("Hidden"));
+    EXPECT_FALSE(visited.contains("Off"));
+}
+
+TEST_F(FormTest, ProgramSelectionOfATabRaisesTheSameEventAsAClick)
+{
+    auto* tabs = form.get<forms::TabControl>("SSTab1");
+    QSignalSpy spy(tabs, &forms::TabControl::tabChanged);
+    tabs->setTab(1);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.takeFirst().at(0).toInt(), 0);
+    tabs->setTab(1); // already selected: no event
+    EXPECT_EQ(spy.count(), 0);
+    QTest::mouseClick(tabs->findChildren<QWidget*>().last(), Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(tabs->tab(), 2);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(FormTest, OnlyTheSelectedTabsControlsAreSeen)
+{
+    auto* tabs = form.get<forms::TabControl>("SSTab1");
+    auto seen = [&](const char* name) {
+        QWidget* w = form.control(name);
+        return form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(seen("Text1"));
+    EXPECT_FALSE(seen("Text2"));
+    tabs->setTab(1);
+    EXPECT_FALSE(seen("Text1"));
+    EXPECT_TRUE(seen("Text2"));
+}
+
+TEST(QtFilter, TurnsStoredFiltersIntoQtForm)
+{
+    EXPECT_EQ(forms::qtFilter("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"),
+              "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)");
+    EXPECT_EQ(forms::qtFilter("Dessins|*.dwg;*.dwt"), "Dessins (*.dwg *.DWG *.dwt *.DWT)");
+}
+
+} // namespace
