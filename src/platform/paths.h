@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The folder that holds pelvor.ini, without a trailing separator: WINDIR when it is set
+// and not empty, otherwise $XDG_CONFIG_HOME/pelvor (or ~/.config/pelvor).
+QString GetWindowsDir();
+
+// Turns a path text joined with "\" (the form the program builds and shows) into a native
+// path: every "\" becomes "/", and runs of separators inside the text collapse to one
+// (an empty user name gives "dir\\var.ini", which still means dir/var.ini).
+// A text that names no local file here gives nullopt: the empty text, a text beginning
+// with two separators (a network path) or with a drive letter such as "C:". Such a text is
+// a file that does not exist; it must never land somewhere else.
+std::optional<QString> nativePath(const QString& pathText);
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+// Private-profile files (pelvor.ini, var.ini) with the Windows rules, not QSettings:
+// section and key names match without regard to case; only the first section of a name
+// and the first key of a name in it count; a key line splits at its first "=" and both
+// sides are trimmed of blanks and tabs; one pair of matching surrounding quotes (" or ')
+// is stripped from a value on reading; lines starting with ";" are comments; CR LF, LF and
+// CR all end a line; a value read is cut to 254 characters. Files are cp1252.
+
+// The value of section/key in the file's bytes; empty when missing.
+QString readProfileValue(const QByteArray& file, const QString& section, const QString& key);
+
+// GetPrivateProfileString with a 255-character buffer and the empty default: a missing
+// file, a path text naming no local file, a missing section or key all give the empty text.
+QString readProfileString(const QString& section, const QString& key, const QString& pathText);
+
+// WritePrivateProfileString on the bytes of a file, in place: every byte outside the one
+// replaced or inserted line stays. An existing key keeps the file's own spelling of the
+// section and key and its line is rewritten as key=value CR LF; a new key goes right after
+// the section's last key line; a new section is appended as [section] CR LF key=value CR LF
+// (CR LF first when the file does not end with a line end). The value is written as given.
+// Precondition: profileWriteProblem() accepts section, key and value; otherwise the file is
+// returned unchanged (nothing is ever written as "?").
+QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
+                             const QString& value);
+
+struct ProfileWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Why a write cannot go into a profile file (a French reason), or the empty text when it
+// can: an empty section or key, a character cp1252 cannot hold, a line end or NUL in any
+// of the three texts (it would add lines to the file), "]" in the section or "=" in the key.
+QString profileWriteProblem(const ProfileWrite& write);
+
+// Everything writeProfileStrings checks before it writes, without writing.
+bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
+
+// Reads the file (a missing file is empty), applies every write in order in memory and
+// replaces the file in one step (see replaceFile). Refused with nothing written: any write
+// profileWriteProblem rejects, a path text naming no local file, a missing folder, a
+// read-only file, an unreadable file. On failure returns false and sets error (when given)
+// to a French message naming the file and the reason.
+bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
+
+} // namespace platform

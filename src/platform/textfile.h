@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// Every file the program reads or writes is 8-bit Windows-1252 text. The five bytes the
+// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the matching C1 code
+// points, so decoding never fails and those code points encode back to the same bytes.
+QString decodeCp1252(const QByteArray& bytes);
+// nullopt when the text holds a character cp1252 cannot hold: nothing is ever written as "?".
+std::optional<QByteArray> encodeCp1252(const QString& text);
+
+// The whole file, or nullopt when the path text names no readable local file.
+std::optional<QByteArray> readFileBytes(const QString& pathText);
+
+// The lines of a cp1252 text file, without their line ends. CR LF, LF and CR each end a
+// line; a last line without a line end counts, a final line end starts no further line.
+// nullopt when the file cannot be read (missing, a folder, no local file).
+std::optional<QStringList> readTextLines(const QString& pathText);
+
+// Replaces a file in one step: the bytes go to a temporary file in the same folder, which
+// is then renamed over the old file, so a crash or a full disk never leaves a half-written
+// file and never leaves the temporary file behind. Refused, with nothing written:
+// a path text naming no local file, a missing folder, a folder given as the file, and a
+// read-only file (no write permission bit for anyone; checked here because root would
+// otherwise write anything). On failure returns false and, when error is given, sets it to
+// a French message naming the file (as its path text) and the reason.
+bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
+
+// The message of a failed write: the file (as its path text) and the reason, in French.
+QString fileErrorMessage(const QString& pathText, const QString& reason);
+
+// The checks replaceFile makes before writing, without writing anything, so that a caller
+// that replaces two files can refuse before touching either.
+bool checkReplaceFile(const QString& pathText, QString* error);
+
+// Test hook: from now on every replaceFile writes at most the first afterBytes bytes to its
+// temporary file and then fails as a full disk would. A negative value ends the simulation.
+// Tests only.
+void simulateWriteFailure(qint64 afterBytes);
+
+} // namespace platform

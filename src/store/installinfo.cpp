@@ -1,0 +1,41 @@
+#include "store/installinfo.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/textfile.h"
+#include "store/settingsstore.h"
+
+namespace store {
+
+QString pelvorIniPath()
+{
+    return platform::GetWindowsDir() + QStringLiteral("\\pelvor.ini");
+}
+
+void LoadInstallIni()
+{
+    struct InstallKey {
+        const char* section;
+        const char* name;
+        const QString& field;
+    };
+    // clang-format off
+    static const InstallKey keys[] = {
+        {"Chemins", "Pelvor",            key::InstallDir},
+        {"Chemins", "Variables",         key::VariablesDir},
+        {"Users",   "actuel",            key::CurrentUser},
+        {"VPelvor", "No_version_pelvor", key::PelvorVersion},
+        {"VPelvor", "No_version_acad",   key::AcadVersion},
+        {"VPelvor", "No_serie_acad",     key::AcadSerial},
+    };
+    // clang-format on
+    const QByteArray file = platform::readFileBytes(pelvorIniPath()).value_or(QByteArray());
+    for (const InstallKey& k : keys) {
+        QString text = platform::readProfileValue(file, QLatin1String(k.section), QLatin1String(k.name));
+        if (k.field == key::CurrentUser && text == QLatin1String("Default"))
+            text.clear();
+        settings().set(Group::InstallInfo, k.field, Value::fromText(text));
+    }
+}
+
+} // namespace store

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/settingsstore.h"
+
+#include <QString>
+#include <vector>
+
+namespace store {
+
+// One key of a var.ini section: its spelling, its field number in the group (from 1) and
+// its typed default (nothing for the keys without one).
+struct KeyDef {
+    QString key;
+    int field;
+    Value fallback;
+    // Path_barre: the default is InstallDir followed by the fallback text, formed when the
+    // section is loaded.
+    bool afterInstallDir = false;
+};
+
+// The key tables, in reading order.
+const std::vector<KeyDef>& varGeneKeys();
+const std::vector<KeyDef>& varArmKeys();
+const std::vector<KeyDef>& varTreilKeys();
+const std::vector<KeyDef>& varToskKeys();
+const std::vector<KeyDef>& varRipaKeys();
+const std::vector<KeyDef>& varPrefaKeys();
+const std::vector<KeyDef>& varMetalKeys();
+
+// The table of a section group (VarGene to VarMetal); an empty table for the others.
+const std::vector<KeyDef>& keyTable(Group group);
+// The section name the loader reads ("Var_gene", "Var_arm", ...); empty for the others.
+QString sectionName(Group group);
+// The typed default of a key at this moment (Path_barre follows InstallDir).
+Value defaultValue(const KeyDef& def);
+
+// Each reads its section of var.ini (varIniPath(), formed once at the start of the call)
+// key by key and stores the text read, or the typed default when that text is empty.
+// Nothing is written to var.ini.
+void LoadVarGene();
+void LoadVarArm();
+void LoadVarTreil();
+void LoadVarTosk();
+void LoadVarRipa();
+void LoadVarPrefa(); // also reads xf_lay_prefa, a text key without default, as field 16
+void LoadVarMetal();
+// The same for any section group.
+void loadSection(Group group);
+
+} // namespace store

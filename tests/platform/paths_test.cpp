@@ -1,0 +1,72 @@
+#include "platform/paths.h"
+
+#include "support/core/coresupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testsupport::ScopedEnv;
+
+TEST(NativePath, TurnsPathTextsIntoLocalPaths)
+{
+    struct Case {
+        const char* text;
+        std::optional<QString> native;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"\\home\\u\\var\\user\\var.ini", "/home/u/var/user/var.ini"},
+        {"/home/u/var\\user\\var.ini",    "/home/u/var/user/var.ini"},
+        {"/home/u/var\\\\var.ini",        "/home/u/var/var.ini"},      // empty user name
+        {"var\\user\\",                   "var/user/"},
+        {"Lang\\PelVORMsg_FRA.txt",       "Lang/PelVORMsg_FRA.txt"},
+        {"\\Lang\\",                      "/Lang/"},
+        {"\\\\var.ini",                   std::nullopt},               // empty folder and user
+        {"\\\\server\\share\\var.ini",    std::nullopt},
+        {"//server/share",                std::nullopt},
+        {"C:\\Pelvor\\var.ini",           std::nullopt},
+        {"c:var.ini",                     std::nullopt},
+        {"",                              std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(nativePath(QString::fromUtf8(c.text)), c.native);
+    }
+}
+
+TEST(WindowsDir, ComesFromWindirWithoutTrailingSeparator)
+{
+    {
+        ScopedEnv windir("WINDIR", QStringLiteral("/opt/win"));
+        EXPECT_EQ(GetWindowsDir(), "/opt/win");
+    }
+    {
+        ScopedEnv windir("WINDIR", QStringLiteral("/opt/win/"));
+        EXPECT_EQ(GetWindowsDir(), "/opt/win");
+    }
+    {
+        ScopedEnv windir("WINDIR", QStringLiteral("/"));
+        EXPECT_EQ(GetWindowsDir(), "");
+        EXPECT_EQ(nativePath(GetWindowsDir() + "\\pelvor.ini"), "/pelvor.ini");
+    }
+}
+
+TEST(WindowsDir, FallsBackToTheConfigFolder)
+{
+    ScopedEnv windir("WINDIR", QString());
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", QStringLiteral("/srv/conf"));
+        EXPECT_EQ(GetWindowsDir(), "/srv/conf/pelvor");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+        EXPECT_EQ(GetWindowsDir(), QDir::homePath() + "/.config/pelvor");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", QStringLiteral("relative"));
+        EXPECT_EQ(GetWindowsDir(), QDir::homePath() + "/.config/pelvor");
+    }
+}

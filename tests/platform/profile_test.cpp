@@ -1,0 +1,287 @@
+#include "platform/profile.h"
+
+#include "support/core/coresupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace platform;
+using testsupport::TempFolder;
+
+namespace {
+
+QByteArray bytes(const char* text)
+{
+    return QByteArray(text);
+}
+
+QString latin(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    QString expected;
+};
+
+// clang-format off
+const ReadCase readCases[] = {
+    {"names ignore case",           "[Var_arm]\r\nlaye=Sup\r\n",                      "VAR_ARM", "LAYE", "Sup"},
+    {"LF ends a line",              "[s]\nk=1\n",                                    "s", "k", "1"},
+    {"CR ends a line",              "[s]\rk=1\r",                                    "s", "k", "1"},
+    {"last line without line end",  "[s]\r\nk=1",                                    "s", "k", "1"},
+    {"blanks and tabs trimmed",     "[s]\r\n \t k \t = \t a  b \t \r\n",             "s", "k", "a  b"},
+    {"trim then strip quotes",      "[s]\r\nk=  \"  a b  \"  \r\n",                  "s", "k", "  a b  "},
+    {"single quotes stripped",      "[s]\r\nk='x'\r\n",                              "s", "k", "x"},
+    {"unmatched quotes stay",       "[s]\r\nk=\"x'\r\n",                             "s", "k", "\"x'"},
+    {"one pair only",               "[s]\r\nk=\"\"x\"\"\r\n",                        "s", "k", "\"x\""},
+    {"empty value",                 "[s]\r\nk=\r\n",                                 "s", "k", ""},
+    {"comment line",                "[s]\r\n;k=1\r\n \t;j=2\r\nv=a ;b\r\n#h=1\r\n",  "s", "k", ""},
+    {"indented comment line",       "[s]\r\n;k=1\r\n \t;j=2\r\nv=a ;b\r\n#h=1\r\n",  "s", "j", ""},
+    {"semicolon inside a value",    "[s]\r\n;k=1\r\n \t;j=2\r\nv=a ;b\r\n#h=1\r\n",  "s", "v", "a ;b"},
+    {"hash is no comment",          "[s]\r\n;k=1\r\n \t;j=2\r\nv=a ;b\r\n#h=1\r\n",  "s", "#h", "1"},
+    {"comment is no key",           "[s]\r\n;k=1\r\n \t;j=2\r\nv=a ;b\r\n#h=1\r\n",  "s", ";k", ""},
+    {"first key counts",            "[s]\r\nk=first\r\nk=second\r\n",                "s", "k", "first"},
+    {"first section counts",        "[s]\r\na=1\r\n[t]\r\nx=0\r\n[S]\r\na=2\r\nb=3\r\n", "s", "a", "1"},
+    {"later section ignored",       "[s]\r\na=1\r\n[t]\r\nx=0\r\n[S]\r\na=2\r\nb=3\r\n", "s", "b", ""},
+    {"lines before any section",    "k=v\r\n[s]\r\n",                                "",  "k", ""},
+    {"section after the key",       "k=v\r\n[s]\r\n",                                "s", "k", ""},
+    {"section without bracket",     "[Var_arm   \r\nk=v\r\n",                        "Var_arm", "k", "v"},
+    {"text after bracket ignored",  "[s]junk=1\r\nk=v\r\n",                          "s", "k", "v"},
+    {"no key after bracket",        "[s]junk=1\r\nk=v\r\n",                          "s", "junk", ""},
+    {"BOM hides first section",     "\xEF\xBB\xBF[s]\r\nk=v\r\n[t]\r\nk=w\r\n",      "s", "k", ""},
+    {"BOM leaves later sections",   "\xEF\xBB\xBF[s]\r\nk=v\r\n[t]\r\nk=w\r\n",      "t", "k", "w"},
+    {"cp1252 value",                "[s]\r\nk=Orl\xE9" "ans\r\n",                    "s", "k", latin("Orléans")},
+    {"split at first equals",       "[s]\r\nk=a=b\r\n",                              "s", "k", "a=b"},
+    {"euro sign",                   "[s]\r\nk=5\x80\r\n",                            "s", "k", latin("5€")},
+    {"missing section",             "[s]\r\nk=v\r\n",                                "x", "k", ""},
+};
+// clang-format on
+
+} // namespace
+
+TEST(ProfileRead, FollowsTheWindowsRules)
+{
+    TempFolder folder;
+    for (const ReadCase& c : readCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readProfileValue(c.file, latin(c.section), latin(c.key)), c.expected);
+        folder.write("case.ini", c.file);
+        EXPECT_EQ(readProfileString(latin(c.section), latin(c.key), folder.pathText("case.ini")), c.expected);
+    }
+}
+
+TEST(ProfileRead, CutsValuesTo254Characters)
+{
+    const QByteArray digits = QByteArray("0123456789").repeated(30);
+    const QByteArray file = "[s]\r\nk=" + digits + "\r\n";
+    EXPECT_EQ(readProfileValue(file, "s", "k"), QString::fromLatin1(digits.left(254)));
+}
+
+TEST(ProfileRead, MissingOrForeignFileReadsEmpty)
+{
+    TempFolder folder;
+    EXPECT_EQ(readProfileString("s", "k", folder.pathText("none.ini")), QString());
+    EXPECT_EQ(readProfileString("s", "k", folder.pathText("missing\\none.ini")), QString());
+    EXPECT_EQ(readProfileString("s", "k", "C:\\pelvor.ini"), QString());
+    EXPECT_EQ(readProfileString("s", "k", "\\\\server\\share\\var.ini"), QString());
+    EXPECT_EQ(readProfileString("s", "k", folder.pathText()), QString()); // a folder
+}
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    std::optional<QByteArray> before; // nullopt: no file
+    const char* section;
+    const char* key;
+    QString value;
+    QByteArray after;
+};
+
+// clang-format off
+const WriteCase writeCases[] = {
+    {"new file",                     std::nullopt,                         "Var_Arm", "laye", "Sup",
+     "[Var_Arm]\r\nlaye=Sup\r\n"},
+    {"file's own spelling stays",    bytes("[Var_arm]\r\nX_style_niv=ARIAL"), "VAR_ARM", "x_STYLE_niv", "ROMANS",
+     "[Var_arm]\r\nX_style_niv=ROMANS\r\n"},
+    {"after the last key line",      bytes(";c0\r\n[s]\r\n;c1\r\nb=1\r\n;c2\r\na=2\r\n"), "s", "z", "",
+     ";c0\r\n[s]\r\n;c1\r\nb=1\r\n;c2\r\na=2\r\nz=\r\n"},
+    {"before a trailing comment",    bytes("[s]\r\na=1\r\n;note\r\n[t]\r\n"), "s", "c", "3",
+     "[s]\r\na=1\r\nc=3\r\n;note\r\n[t]\r\n"},
+    {"before a blank line",          bytes("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n"), "s", "c", "3",
+     "[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n"},
+    {"value written as given",       bytes(""),                            "s", "k", "  v  ",
+     "[s]\r\nk=  v  \r\n"},
+    {"quotes written as given",      bytes(""),                            "s", "k", latin("\"Café\""),
+     "[s]\r\nk=\"Caf\xE9\"\r\n"},
+    {"new section, no blank line",   bytes("[App1]\r\nk1=s1\r\n"),         "App2", "k2", "s2",
+     "[App1]\r\nk1=s1\r\n[App2]\r\nk2=s2\r\n"},
+    {"new section after open line",  bytes("[s]\r\na=1"),                  "t", "b", "2",
+     "[s]\r\na=1\r\n[t]\r\nb=2\r\n"},
+    {"other line ends stay",         bytes("[s]\na=1\n[t]\nb=2\n"),        "s", "a", "9",
+     "[s]\na=9\r\n[t]\nb=2\n"},
+    {"head comments stay",           bytes("\r\n; head\r\n\r\n[s]\r\na=1\r\n"), "s", "a", "2",
+     "\r\n; head\r\n\r\n[s]\r\na=2\r\n"},
+    {"first of twin keys",           bytes("[s]\r\nk=1\r\nk=2\r\n"),       "s", "k", "9",
+     "[s]\r\nk=9\r\nk=2\r\n"},
+    {"first of twin sections",       bytes("[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n"), "s", "b", "9",
+     "[s]\r\na=1\r\nb=9\r\n[t]\r\n[s]\r\nb=2\r\n"},
+    {"inserted line ends in CR LF",  bytes("[Var_arm]\r\nx=1"),            "Var_Arm", "y", "2",
+     "[Var_arm]\r\nx=1\r\ny=2\r\n"},
+    {"section header alone",         bytes("[s]"),                         "s", "k", "v",
+     "[s]\r\nk=v\r\n"},
+    {"empty section",                bytes("[s]\r\n[t]\r\n"),              "s", "k", "v",
+     "[s]\r\nk=v\r\n[t]\r\n"},
+    {"indented key keeps its name",  bytes("[s]\r\n  Key = old \r\n"),     "s", "KEY", "new",
+     "[s]\r\nKey=new\r\n"},
+};
+// clang-format on
+
+} // namespace
+
+TEST(ProfileWrite, EditsInPlace)
+{
+    for (const WriteCase& c : writeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(applyProfileWrite(c.before.value_or(QByteArray()), latin(c.section), latin(c.key), c.value), c.after);
+
+        TempFolder folder;
+        if (c.before)
+            folder.write("var.ini", *c.before);
+        QString error;
+        ASSERT_TRUE(writeProfileStrings(folder.pathText("var.ini"), {{latin(c.section), latin(c.key), c.value}}, &error))
+            << error.toStdString();
+        EXPECT_EQ(folder.read("var.ini"), c.after);
+        EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
+    }
+}
+
+TEST(ProfileWrite, WrittenValuesReadBack)
+{
+    QByteArray file;
+    file = applyProfileWrite(file, "s", "k", "  v  ");
+    file = applyProfileWrite(file, "s", "q", latin("\"Café\""));
+    EXPECT_EQ(readProfileValue(file, "s", "k"), "v");
+    EXPECT_EQ(readProfileValue(file, "s", "q"), latin("Café"));
+}
+
+TEST(ProfileWrite, BatchEqualsWritesOneByOne)
+{
+    const QByteArray start = "; settings\r\n[Var_arm]\nlaye=Inf\n[Var_gene]\r\nx_lang=FRA";
+    const QList<ProfileWrite> writes = {
+        {"Var_Arm", "laye", "Sup"},          {"Var_Arm", "epai_dalle", "25"},
+        {"Var_Gene", "X_LANG", "ENG"},       {"Var_Treil", "layere", latin("Intérieur")},
+        {"Var_Arm", "epai_dalle", "30"},     {"Var_Treil", "ch_artec", ""},
+    };
+    TempFolder folder;
+    folder.write("batch.ini", start);
+    folder.write("single.ini", start);
+    QString error;
+    ASSERT_TRUE(writeProfileStrings(folder.pathText("batch.ini"), writes, &error)) << error.toStdString();
+    for (const ProfileWrite& write : writes)
+        ASSERT_TRUE(writeProfileStrings(folder.pathText("single.ini"), {write}, &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("batch.ini"), folder.read("single.ini"));
+    EXPECT_EQ(readProfileValue(folder.read("batch.ini"), "var_arm", "epai_dalle"), "30");
+    EXPECT_EQ(folder.entries(), (QStringList{"batch.ini", "single.ini"}));
+}
+
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    QList<ProfileWrite> writes;
+    const char* reason; // part of the message
+};
+
+} // namespace
+
+TEST(ProfileWrite, RefusesTextsTheFileCannotHoldAndWritesNothing)
+{
+    // clang-format off
+    const RefusedCase cases[] = {
+        {"outside cp1252",     {{"s", "a", "ok"}, {"s", "k", latin("Łódź")}},  "Windows-1252"},
+        {"line end in value",  {{"s", "k", "a\r\nb=c"}},                       "saut de ligne"},
+        {"line feed in value", {{"s", "k", "a\nb"}},                           "saut de ligne"},
+        {"bracket in section", {{"s]", "k", "v"}},                             "« ] »"},
+        {"equals in key",      {{"s", "k=", "v"}},                             "« = »"},
+        {"empty key",          {{"s", "", "v"}},                               "clé est vide"},
+    };
+    // clang-format on
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QByteArray before = "[s]\r\nk=1\r\n";
+        folder.write("var.ini", before);
+        QString error;
+        EXPECT_FALSE(writeProfileStrings(folder.pathText("var.ini"), c.writes, &error));
+        EXPECT_TRUE(error.contains(folder.pathText("var.ini"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(latin(c.reason))) << error.toStdString();
+        EXPECT_EQ(folder.read("var.ini"), before);
+        EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
+        // The pure edit never writes a refused text either.
+        const ProfileWrite& refused = c.writes.back();
+        EXPECT_EQ(applyProfileWrite(before, refused.section, refused.key, refused.value), before);
+    }
+}
+
+TEST(ProfileWrite, MissingFolderCreatesNothing)
+{
+    TempFolder folder;
+    QString error;
+    const QString path = folder.pathText("absent\\var.ini");
+    EXPECT_FALSE(writeProfileStrings(path, {{"s", "k", "v"}}, &error));
+    EXPECT_EQ(error, latin("Impossible d'enregistrer le fichier « %1 ».\nLe dossier « %2 » n'existe pas.")
+                         .arg(path, folder.pathText("absent")));
+    EXPECT_TRUE(folder.entries().isEmpty());
+}
+
+TEST(ProfileWrite, ReadOnlyFileStaysUnchanged)
+{
+    TempFolder folder;
+    folder.write("var.ini", "[s]\r\nk=1\r\n");
+    folder.makeReadOnly("var.ini");
+    QString error;
+    EXPECT_FALSE(writeProfileStrings(folder.pathText("var.ini"), {{"s", "k", "2"}}, &error));
+    EXPECT_TRUE(error.contains(latin("lecture seule"))) << error.toStdString();
+    EXPECT_EQ(folder.read("var.ini"), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
+}
+
+TEST(ProfileWrite, PathOfNoLocalFileIsRefused)
+{
+    for (const char* path : {"C:\\Pelvor\\var.ini", "\\\\server\\var.ini", ""}) {
+        SCOPED_TRACE(path);
+        QString error;
+        EXPECT_FALSE(writeProfileStrings(latin(path), {{"s", "k", "v"}}, &error));
+        EXPECT_TRUE(error.contains(latin("aucun fichier"))) << error.toStdString();
+    }
+}
+
+TEST(ProfileWrite, DiskErrorLeavesTheOldFileAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const QByteArray before = "[Var_arm]\r\nlaye=Inf\r\nepai_dalle=20\r\n";
+    folder.write("var.ini", before);
+    testsupport::ScopedWriteFailure failure(12);
+    QString error;
+    EXPECT_FALSE(writeProfileStrings(folder.pathText("var.ini"), {{"Var_Arm", "laye", "Sup"}}, &error));
+    EXPECT_TRUE(error.contains(folder.pathText("var.ini"))) << error.toStdString();
+    EXPECT_EQ(folder.read("var.ini"), before);
+    EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
+}
+
+TEST(ProfileWrite, ChecksWithoutWriting)
+{
+    TempFolder folder;
+    QString error;
+    EXPECT_TRUE(checkProfileWrites(folder.pathText("var.ini"), {{"s", "k", "v"}}, &error));
+    EXPECT_FALSE(checkProfileWrites(folder.pathText("var.ini"), {{"s", "k", latin("日本")}}, &error));
+    EXPECT_FALSE(checkProfileWrites(folder.pathText("none\\var.ini"), {{"s", "k", "v"}}, &error));
+    EXPECT_TRUE(folder.entries().isEmpty());
+}

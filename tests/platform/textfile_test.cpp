@@ -1,0 +1,140 @@
+#include "platform/textfile.h"
+
+#include "support/core/coresupport.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testsupport::TempFolder;
+
+TEST(Cp1252, DecodesEveryByteAndEncodesItBack)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = decodeCp1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(encodeCp1252(text), all);
+
+    struct Case {
+        unsigned char byte;
+        char16_t unicode;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0x41, u'A'},    {0x80, u'€'},    {0x81, 0x0081},  {0x82, u'‚'},   {0x8A, u'Š'},
+        {0x8D, 0x008D},  {0x8F, 0x008F},  {0x90, 0x0090},  {0x92, u'’'},   {0x96, u'–'},
+        {0x9C, u'œ'},    {0x9D, 0x009D},  {0x9F, u'Ÿ'},    {0xA0, 0x00A0}, {0xE9, u'é'},
+        {0xFF, u'ÿ'},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.byte));
+        EXPECT_EQ(text[c.byte].unicode(), c.unicode);
+    }
+}
+
+TEST(Cp1252, RefusesWhatItCannotHold)
+{
+    for (const char16_t c : {char16_t(0x0080), char16_t(0x0100), u'Ł', u'日', u'−', char16_t(0xD83D)}) {
+        SCOPED_TRACE(int(c));
+        EXPECT_EQ(encodeCp1252(QStringLiteral("ab") + QChar(c)), std::nullopt);
+    }
+    EXPECT_EQ(encodeCp1252(QString::fromUtf8("Café €")), QByteArray("Caf\xE9 \x80"));
+}
+
+TEST(TextLines, SplitAtEveryKindOfLineEnd)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CR LF",                "a\r\nb\r\n",        {"a", "b"}},
+        {"LF",                   "a\nb\n",            {"a", "b"}},
+        {"CR",                   "a\rb\r",            {"a", "b"}},
+        {"no final line end",    "a\r\nb",            {"a", "b"}},
+        {"blank lines count",    "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}},
+        {"LF CR is two ends",    "a\n\rb",            {"a", "", "b"}},
+        {"empty file",           "",                  {}},
+        {"one line end",         "\r\n",              {""}},
+        {"cp1252",               "Caf\xE9\r\n",       {QString::fromUtf8("Café")}},
+    };
+    // clang-format on
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("lines.txt", c.bytes);
+        EXPECT_EQ(readTextLines(folder.pathText("lines.txt")), c.lines);
+    }
+    EXPECT_EQ(readTextLines(folder.pathText("none.txt")), std::nullopt);
+    EXPECT_EQ(readTextLines(folder.pathText()), std::nullopt);
+    EXPECT_EQ(readTextLines("C:\\lines.txt"), std::nullopt);
+}
+
+TEST(ReplaceFile, WritesNewAndExistingFiles)
+{
+    TempFolder folder;
+    QString error;
+    ASSERT_TRUE(replaceFile(folder.pathText("a.lsp"), "first\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("a.lsp"), "first\r\n");
+    ASSERT_TRUE(replaceFile(folder.pathText("a.lsp"), "second\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("a.lsp"), "second\r\n");
+    ASSERT_TRUE(replaceFile(folder.pathText("a.lsp"), "", &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("a.lsp"), "");
+    EXPECT_EQ(folder.entries(), QStringList{"a.lsp"});
+    const QFileInfo info(folder.native("a.lsp"));
+    EXPECT_TRUE(info.permissions() & QFile::WriteOwner);
+    EXPECT_TRUE(info.permissions() & QFile::ReadOwner);
+}
+
+TEST(ReplaceFile, RefusesAndLeavesEverythingAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* file; // inside the folder, "\" separated
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"read-only file",  "ro.lsp",          "lecture seule"},
+        {"missing folder",  "none\\a.lsp",     "n'existe pas"},
+        {"a folder",        "sub",             "dossier"},
+    };
+    // clang-format on
+    TempFolder folder;
+    folder.write("ro.lsp", "old");
+    folder.makeReadOnly("ro.lsp");
+    folder.makeFolder("sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.pathText(QString::fromUtf8(c.file));
+        QString error;
+        EXPECT_FALSE(checkReplaceFile(path, &error));
+        EXPECT_FALSE(replaceFile(path, "new", &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+    EXPECT_EQ(folder.read("ro.lsp"), "old");
+    EXPECT_EQ(folder.entries(), (QStringList{"ro.lsp", "sub"}));
+    EXPECT_TRUE(folder.entries("sub").isEmpty());
+}
+
+TEST(ReplaceFile, DiskErrorMidWayKeepsTheOldFile)
+{
+    TempFolder folder;
+    folder.write("VAR_ARM.LSP", "(setq laye \"Inf\")\r\n");
+    {
+        testsupport::ScopedWriteFailure failure(5);
+        QString error;
+        EXPECT_FALSE(replaceFile(folder.pathText("VAR_ARM.LSP"), "(setq laye \"Sup\")\r\n", &error));
+        EXPECT_TRUE(error.contains(folder.pathText("VAR_ARM.LSP"))) << error.toStdString();
+        EXPECT_FALSE(replaceFile(folder.pathText("NEW.LSP"), "(setq a 1)\r\n", &error));
+    }
+    EXPECT_EQ(folder.read("VAR_ARM.LSP"), "(setq laye \"Inf\")\r\n");
+    EXPECT_EQ(folder.entries(), QStringList{"VAR_ARM.LSP"});
+}

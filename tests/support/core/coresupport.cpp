@@ -1,0 +1,186 @@
+#include "support/core/coresupport.h"
+
+#include "platform/textfile.h"
+#include "store/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+TempFolder::TempFolder()
+{
+    EXPECT_TRUE(m_dir.isValid());
+}
+
+QString TempFolder::path() const
+{
+    return m_dir.path();
+}
+
+QString TempFolder::native(const QString& name) const
+{
+    return name.isEmpty() ? path() : path() + u'/' + name;
+}
+
+QString TempFolder::pathText(const QString& name) const
+{
+    QString text = path();
+    text.replace(u'/', u'\\');
+    if (!name.isEmpty())
+        text += u'\\' + QString(name).replace(u'/', u'\\');
+    return text;
+}
+
+void TempFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString file = native(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+QByteArray TempFolder::read(const QString& name) const
+{
+    QFile in(native(name));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+    return in.readAll();
+}
+
+bool TempFolder::exists(const QString& name) const
+{
+    return QFileInfo::exists(native(name));
+}
+
+QString TempFolder::makeFolder(const QString& name) const
+{
+    QDir().mkpath(native(name));
+    return native(name);
+}
+
+void TempFolder::makeReadOnly(const QString& name) const
+{
+    QFile::setPermissions(native(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QStringList TempFolder::entries(const QString& sub) const
+{
+    return QDir(native(sub)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name);
+}
+
+RecordingPrompter::RecordingPrompter()
+{
+    platform::setPrompter(this);
+}
+
+RecordingPrompter::~RecordingPrompter()
+{
+    platform::setPrompter(nullptr);
+    EXPECT_TRUE(m_answers.isEmpty()) << "answers left unused: " << m_answers.size();
+}
+
+void RecordingPrompter::information(const QString& title, const QString& text)
+{
+    m_messages.append({false, title, text});
+}
+
+bool RecordingPrompter::askYesNo(const QString& title, const QString& text)
+{
+    m_messages.append({true, title, text});
+    if (m_answers.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    return m_answers.dequeue();
+}
+
+namespace {
+int g_quitCount = 0;
+void recordQuit()
+{
+    ++g_quitCount;
+}
+} // namespace
+
+QuitRecorder::QuitRecorder()
+{
+    g_quitCount = 0;
+    platform::setQuitHandler(recordQuit);
+}
+
+QuitRecorder::~QuitRecorder()
+{
+    platform::setQuitHandler(nullptr);
+}
+
+int QuitRecorder::count() const
+{
+    return g_quitCount;
+}
+
+ScopedLocale::ScopedLocale(const QString& name)
+    : m_previous(QLocale())
+{
+    QLocale::setDefault(QLocale(name));
+}
+
+ScopedLocale::~ScopedLocale()
+{
+    QLocale::setDefault(m_previous);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::optional<QString>& value)
+    : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_previous = qgetenv(name);
+    if (value)
+        qputenv(name, value->toLocal8Bit());
+    else
+        qunsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_previous)
+        qputenv(m_name.constData(), *m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+ScopedWriteFailure::ScopedWriteFailure(qint64 afterBytes)
+{
+    platform::simulateWriteFailure(afterBytes);
+}
+
+ScopedWriteFailure::~ScopedWriteFailure()
+{
+    platform::simulateWriteFailure(-1);
+}
+
+CleanStore::CleanStore()
+{
+    store::settings().clear();
+}
+
+CleanStore::~CleanStore()
+{
+    store::settings().clear();
+}
+
+QString useVariablesIn(const TempFolder& folder, const QString& user)
+{
+    using namespace store;
+    settings().set(Group::InstallInfo, key::VariablesDir, Value::fromText(folder.pathText()));
+    settings().set(Group::InstallInfo, key::CurrentUser, Value::fromText(user));
+    if (!user.isEmpty())
+        folder.makeFolder(user);
+    return varIniPath();
+}
+
+} // namespace testsupport
