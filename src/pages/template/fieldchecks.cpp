@@ -1,0 +1,184 @@
+#include "pages/template/fieldchecks.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
+#include <cmath>
+
+#include "forms/form.h"
+#include "legends/legends.h"
+#include "platform/numbers.h"
+#include "platform/prompter.h"
+
+namespace page {
+namespace {
+
+struct Steps {
+    enum class Point { Convert, Six, None } point;
+    bool sign;
+    enum class Bound { None, Color, Zoom } bound;
+};
+
+Steps stepsOf(Check check)
+{
+    switch (check) {
+    case Check::Number: return {Steps::Point::Convert, true, Steps::Bound::None};
+    case Check::NumberNoSign: return {Steps::Point::Convert, false, Steps::Bound::None};
+    case Check::NumberPointSix: return {Steps::Point::Six, true, Steps::Bound::None};
+    case Check::NumberNoPoint: return {Steps::Point::None, true, Steps::Bound::None};
+    case Check::Color: return {Steps::Point::None, true, Steps::Bound::Color};
+    case Check::ColorZoom: return {Steps::Point::None, true, Steps::Bound::Zoom};
+    case Check::DefaultText: break;
+    }
+    return {Steps::Point::None, false, Steps::Bound::None};
+}
+
+} // namespace
+
+CheckResult runCheck(Check check, const QString& text, const QString& defaultText)
+{
+    CheckResult result{text};
+    if (result.text.isEmpty())
+        result.text = defaultText;
+    if (check == Check::DefaultText)
+        return result;
+
+    const Steps steps = stepsOf(check);
+    if (result.text.startsWith(QLatin1Char('.'))) {
+        if (steps.point == Steps::Point::Six)
+            result.text = QStringLiteral("6");
+        else if (steps.point == Steps::Point::Convert)
+            if (const auto number = platform::toDouble(result.text))
+                result.text = platform::numberText(*number + 0);
+    }
+    if (platform::testSingle(result.text) == platform::NumberStatus::NotANumber) {
+        result.rejected = true;
+        return result;
+    }
+    const std::optional<double> number = platform::toDouble(result.text);
+    if (steps.sign && number && *number < 0)
+        result.text = platform::numberText(std::fabs(*number));
+    // A number beyond double precision cannot be read back, and counts as above the bound.
+    const std::optional<double> value = platform::toDouble(result.text);
+    if (steps.bound == Steps::Bound::Color && (!value || *value > 256))
+        result.text = QStringLiteral("255");
+    else if (steps.bound == Steps::Bound::Zoom && (!value || *value > 255))
+        result.text = defaultText;
+    return result;
+}
+
+void showNotANumberMessage()
+{
+    const QString text = legends::GetLegends(790);
+    const QString title = legends::GetLegends(791);
+    platform::prompter().information(title, text);
+}
+
+FieldChecks::FieldChecks(forms::Form& form, const std::vector<Field>& fields)
+    : QObject(&form), m_form(form)
+{
+    for (const Field& field : fields) {
+        auto* edit = form.get<QLineEdit>(QString::fromLatin1(field.control));
+        m_fields.insert(edit, &field);
+    }
+    // One filter for the whole application: presses anywhere in the window are looked at
+    // before they move the focus, and the fields' own focus events pass here too.
+    qApp->installEventFilter(this);
+}
+
+FieldChecks::~FieldChecks()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool FieldChecks::checkField(QLineEdit* field)
+{
+    const Field* row = m_fields.value(field);
+    if (!row || m_busy)
+        return true;
+    m_busy = true;
+    const CheckResult result = runCheck(row->check, field->text(), row->fallback.text());
+    if (field->text() != result.text)
+        field->setText(result.text);
+    if (result.rejected) {
+        showNotANumberMessage();
+        field->setFocus(Qt::OtherFocusReason);
+        // After the focus event that is running now, which would clear the selection.
+        QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    m_busy = false;
+    return !result.rejected;
+}
+
+bool FieldChecks::vetoFocusMove(QObject* target)
+{
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field || !m_fields.contains(field) || target == field)
+        return false;
+    if (!checkField(field))
+        return true;
+    m_justChecked = field;
+    return false;
+}
+
+bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A press whose focus move was refused (the focus left first) must not act either.
+        if (m_refusedPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &m_form) {
+            m_refusedPress = false;
+            return true;
+        }
+        // Seen at the window, before Qt moves the focus to the control under the mouse.
+        if (watched != m_form.windowHandle() || m_busy)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QWidget* taker = m_form.childAt(at);
+        while (taker && !(taker->focusPolicy() & Qt::ClickFocus) && taker != &m_form)
+            taker = taker->parentWidget();
+        if (!taker || taker == &m_form || !taker->isEnabled())
+            return false;
+        if (QWidget* proxy = taker->focusProxy())
+            taker = proxy;
+        if (taker == QApplication::focusWidget() || taker->isAncestorOf(QApplication::focusWidget()))
+            return false;
+        return vetoFocusMove(taker);
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && m_fields.contains(qobject_cast<QLineEdit*>(watched)))
+            return vetoFocusMove(nullptr);
+        return false;
+    }
+    case QEvent::FocusIn:
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_fields.contains(field)) {
+            m_justChecked = nullptr;
+            field->selectAll();
+        }
+        return false;
+    case QEvent::FocusOut: {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field || !m_fields.contains(field))
+            return false;
+        if (m_justChecked == field) {
+            m_justChecked = nullptr;
+            return false;
+        }
+        // Another window or a pop-up taking the focus does not leave the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !m_form.isVisible())
+            return false;
+        m_refusedPress = !checkField(field) && reason == Qt::MouseFocusReason;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace page

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include "store/settingsstore.h"
+
+class QLineEdit;
+
+namespace forms {
+class Form;
+}
+
+namespace page {
+
+// The checks a text field runs when it loses the focus.
+enum class Check {
+    Number,         // CheckNumberText
+    NumberNoSign,   // CheckNumberText, no sign step
+    NumberPointSix, // CheckNumberText, point gives "6"
+    NumberNoPoint,  // CheckNumberText, no point step
+    Color,          // CheckColorText
+    ColorZoom,      // CheckColorText, zoom bound
+    DefaultText,    // DefaultEmptyText
+};
+
+// One row of a page's field table: the text box, the settings key it shows and saves, its
+// check and the default an emptied field receives.
+struct Field {
+    const char* control;
+    const char* key;
+    Check check;
+    store::Value fallback;
+};
+
+struct CheckResult {
+    QString text;
+    bool rejected = false; // not a number: the user is told and the field keeps its text
+};
+
+// The check itself, on the field's text; the default as the field would show it.
+CheckResult runCheck(Check check, const QString& text, const QString& defaultText);
+
+// Runs a page's checks from the fields' focus events: each field selects its whole text on
+// entry and is checked when the focus leaves it. A field that fails keeps the focus: the
+// click or key that would have moved the focus away does not take effect, so OK never saves
+// a text the user was just told is wrong.
+class FieldChecks : public QObject {
+    Q_OBJECT
+public:
+    FieldChecks(forms::Form& form, const std::vector<Field>& fields);
+    ~FieldChecks() override;
+
+    // Checks the field now, as leaving it would. Returns false when it was rejected.
+    bool checkField(QLineEdit* field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool vetoFocusMove(QObject* target);
+
+    forms::Form& m_form;
+    QHash<QLineEdit*, const Field*> m_fields;
+    QPointer<QLineEdit> m_justChecked;
+    bool m_busy = false;
+    bool m_refusedPress = false;
+};
+
+// The field-check message (legend 790 under the title of legend 791).
+void showNotANumberMessage();
+
+} // namespace page

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/profile.h"
+
+namespace lsp {
+
+// The LSP file is AutoLISP code that the add-on loads: every value a user or a settings
+// file supplies goes in as a string literal or as a checked number, never as code.
+
+// "(setq " + name + " " + value + closer.
+QString settingLine(const QString& name, const QString& value, const QString& closer);
+
+// A text as an AutoLISP string literal: between double quotes, "\" and "\"" escaped.
+QString stringLiteral(const QString& text);
+
+// A path as a string literal: every backslash doubled as the add-on expects (and the
+// escaped form checked against the longest text the program hands over), a double quote
+// escaped. nullopt when the escaped path would be too long.
+std::optional<QString> pathLiteral(const QString& path);
+
+// A text typed under the regional settings as an AutoLISP number: blanks around it
+// dropped, the regional decimal separator written as a point, a leading or trailing point
+// given its zero (".5" is not a number to AutoLISP), a leading "+" dropped. The digits are
+// kept as typed, so "2.0" stays a real and "2" an integer. nullopt when the text is not a
+// number under the regional settings.
+std::optional<QString> numberLiteral(const QString& text);
+
+// "(setq " + name + " (list " + each entry as a string literal and a blank + "))".
+QString listLine(const QString& name, const QStringList& entries);
+
+// The two files of one save. LSP lines are written with CR LF in cp1252; var.ini receives
+// the key writes in order.
+struct SaveFiles {
+    QString lspPath;
+    QStringList lspLines;
+    QString iniPath;
+    QList<platform::ProfileWrite> iniWrites;
+};
+
+// Writes both files whole or neither: everything is checked first, then the LSP file and
+// var.ini are each replaced in one step, and the old LSP file is put back when var.ini
+// cannot be written after all. On failure returns false and sets error to a French message
+// that names the file and the reason.
+bool writeSaveFiles(const SaveFiles& files, QString* error);
+
+} // namespace lsp

@@ -1,0 +1,11 @@
+(setq deslim "Inactif") ;Type de limites - Inactif
+(setq epai_dalle 20) ; Epaisseur de la dalle
+(setq enrob_arm 2.5) ;Enrobage des armatures
+(setq x_color_arm 2) ;Couleur
+(setq x_ec_def "20") ;Ecartement par défaut
+(setq x_lay_arm_inf "Plan \"A\"\\B") ;Plan a utilisé pour la nappe inférieur
+(setq x_no_plot "C:\\Gabarits\\Liste de fers.dwt") ;Nom du fichier gabarit
+(setq arond_arm 1) ;Arrondi - Actif
+(setq x_typ_ac 2) ;Style d'accrochage - rond vide
+;Liste des ecartements proposés
+(setq lst_eca_a (list "5" "10" "" ))

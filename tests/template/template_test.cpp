@@ -1,0 +1,328 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "forms/controls.h"
+#include "pages/template/fieldchecks.h"
+#include "platform/textfile.h"
+#include "pages/template/lists.h"
+#include "pages/template/pickers.h"
+#include "samplepage.h"
+#include "support/ui/appsession.h"
+
+namespace {
+
+using page::Check;
+
+QByteArray golden(const char* name)
+{
+    QFile file(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/template/golden/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// ---- The checks themselves, under a point and a comma locale ---------------------------
+
+struct CheckCase {
+    Check check;
+    const char* text;
+    const char* fallback; // as the field shows its default
+    const char* point;    // result under en_US; "!" prefix: rejected, text kept
+    const char* comma;    // result under fr_FR
+};
+
+// clang-format off
+const CheckCase kCheckCases[] = {
+    {Check::Number,         "",       "20",  "20",      "20"},
+    {Check::Number,         "",       "1.5", "1.5",     "1.5"},
+    {Check::Number,         "   ",    "20",  "!   ",    "!   "},
+    {Check::Number,         ".5",     "20",  "0.5",     "!.5"},
+    {Check::Number,         ".",      "20",  "!.",      "!."},
+    {Check::Number,         "abc",    "20",  "!abc",    "!abc"},
+    {Check::Number,         "-3",     "20",  "3",       "3"},
+    {Check::Number,         "-2.50",  "20",  "2.5",     "!-2.50"},
+    {Check::Number,         "-2,50",  "20",  "!-2,50",  "2,5"},
+    {Check::Number,         "-0",     "20",  "-0",      "-0"},
+    {Check::Number,         "100000", "20",  "100000",  "100000"},
+    {Check::Number,         "20.00",  "20",  "20.00",   "!20.00"},
+    {Check::Number,         "1E+39",  "20",  "1E+39",   "1E+39"},
+    {Check::Number,         "-1E+39", "20",  "1E+39",   "1E+39"},
+    {Check::NumberNoSign,   "-3",     "20",  "-3",      "-3"},
+    {Check::NumberNoSign,   "-20",    "20",  "-20",     "-20"},
+    {Check::NumberPointSix, ".5",     "10",  "6",       "6"},
+    {Check::NumberPointSix, ".abc",   "10",  "6",       "6"},
+    {Check::NumberNoPoint,  ".5",     "2",   ".5",      "!.5"},
+    {Check::NumberNoPoint,  "300",    "2",   "300",     "300"},
+    {Check::Color,          "256",    "2",   "256",     "256"},
+    {Check::Color,          "257",    "2",   "255",     "255"},
+    {Check::Color,          "256.5",  "2",   "255",     "!256.5"},
+    {Check::Color,          "-300",   "2",   "255",     "255"},
+    {Check::Color,          "1E+39",  "2",   "255",     "255"},
+    {Check::Color,          "1E+309", "2",   "255",     "255"},
+    {Check::Color,          "abc",    "2",   "!abc",    "!abc"},
+    {Check::Color,          ".5",     "2",   ".5",      "!.5"},
+    {Check::ColorZoom,      "255",    "3",   "255",     "255"},
+    {Check::ColorZoom,      "256",    "3",   "3",       "3"},
+    {Check::ColorZoom,      "-1000",  "3",   "3",       "3"},
+    {Check::DefaultText,    "",       "ARMINF", "ARMINF", "ARMINF"},
+    {Check::DefaultText,    " ",      "ARMINF", " ",    " "},
+    {Check::DefaultText,    "abc",    "ARMINF", "abc",  "abc"},
+};
+// clang-format on
+
+TEST(FieldCheck, EveryFamilyUnderAPointAndACommaLocale)
+{
+    for (const char* localeName : {"en_US", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QLatin1String(localeName)));
+        const bool comma = QLatin1String(localeName) == QLatin1String("fr_FR");
+        for (const CheckCase& c : kCheckCases) {
+            QString expected = QString::fromUtf8(comma ? c.comma : c.point);
+            const bool rejected = expected.startsWith(QLatin1Char('!'));
+            if (rejected)
+                expected.remove(0, 1);
+            QString fallback = QString::fromUtf8(c.fallback);
+            if (comma && c.check != Check::DefaultText)
+                fallback.replace(QLatin1Char('.'), QLatin1Char(','));
+            if (comma && !rejected && QString::fromUtf8(c.text).isEmpty())
+                expected = fallback;
+            const page::CheckResult result = page::runCheck(c.check, QString::fromUtf8(c.text), fallback);
+            EXPECT_EQ(result.text, expected) << localeName << " check " << int(c.check) << " on '" << c.text << "'";
+            EXPECT_EQ(result.rejected, rejected) << localeName << " check " << int(c.check) << " on '" << c.text << "'";
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+// ---- The template on a page made of tables ---------------------------------------------
+
+class TemplatePage : public uitest::AppSession {
+protected:
+    sample::SamplePage* open(const QString& varIni = QString())
+    {
+        if (!varIni.isNull())
+            install.writeText(install.varIni(), varIni);
+        app::registerWindow(app::Window::General, [] { return new sample::SamplePage; });
+        auto* page = qobject_cast<sample::SamplePage*>(start({QStringLiteral("VGene")}));
+        EXPECT_TRUE(page);
+        if (page) {
+            EXPECT_TRUE(uitest::showAndActivate(page));
+        }
+        return page;
+    }
+    QString lsp() const { return QStringLiteral("Variables/demo/VAR_ESSAI.LSP"); }
+    template <class T> T* get(sample::SamplePage* page, const char* name) { return page->get<T>(QLatin1String(name)); }
+};
+
+TEST_F(TemplatePage, OkWritesBothFilesByteForByteAndEndsTheProgram)
+{
+    // The decimal default is shown, and so saved, in the regional form: pin it.
+    const QLocale regional;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(regional); });
+    auto* page = open(QStringLiteral("[Other]\nkeep=1\n[Var_arm]\ndeslim=inactif\nx_typ_ac=2\nlst_eca_a=5;10;\n"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(get<QRadioButton>(page, "Option2")->isChecked());
+    EXPECT_TRUE(page::isPairChosen(*page, "Image11"));
+    EXPECT_EQ(page::listEntries(get<QComboBox>(page, "LstModif2")), (QStringList{"5", "10", ""}));
+    get<QLineEdit>(page, "Text5")->setText(QStringLiteral("Plan \"A\"\\B"));
+    get<QLineEdit>(page, "Text6")->setText(QStringLiteral("C:\\Gabarits\\Liste de fers.dwt"));
+    uitest::click(page, "cmdOK");
+    EXPECT_TRUE(programEnd.ended());
+    EXPECT_EQ(install.read(lsp()), golden("essai.lsp"));
+    EXPECT_EQ(install.read(install.varIni()), golden("essai_var.ini"));
+}
+
+TEST_F(TemplatePage, LeavingAFieldRunsItsCheckAndAFailedCheckKeepsTheFocus)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* colour = get<QLineEdit>(page, "Text3");
+    colour->setFocus();
+    EXPECT_EQ(colour->selectedText(), colour->text()) << "entering a field selects its text";
+    QTest::keyClicks(colour, QStringLiteral("300"));
+    uitest::tab(page);
+    EXPECT_EQ(colour->text(), QStringLiteral("255"));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text4"));
+
+    uitest::tab(page, 1); // onto Text5 and back is not needed: type a word in Text4
+    auto* spacing = get<QLineEdit>(page, "Text4");
+    spacing->setFocus();
+    QTest::keyClicks(spacing, QStringLiteral("abc"));
+    const auto before = install.snapshot();
+    uitest::click(page, "cmdOK");
+    uitest::settle();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Veuillez entrer une valeur numérique."));
+    EXPECT_FALSE(programEnd.ended()) << "the click that left the rejected field must not save";
+    EXPECT_EQ(install.snapshot(), before);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text4"));
+    EXPECT_EQ(spacing->text(), QStringLiteral("abc"));
+    EXPECT_EQ(spacing->selectedText(), QStringLiteral("abc"));
+
+    uitest::tab(page); // rejected again: one more message, the focus stays
+    EXPECT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text4"));
+}
+
+TEST_F(TemplatePage, APickerWhoseStoredCodeMatchesNothingWritesEveryMember)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nx_typ_ac=7\n"));
+    ASSERT_TRUE(page);
+    for (const char* pair : {"Image10", "Image11", "Image12"})
+        EXPECT_TRUE(page::isPairChosen(*page, pair)) << pair;
+    uitest::click(page, "cmdOK");
+    const QByteArray written = install.read(lsp());
+    for (const char* line : {"(setq x_typ_ac 1) ;", "(setq x_typ_ac 2) ;", "(setq x_typ_ac 3) ;"})
+        EXPECT_TRUE(written.contains(line)) << line;
+    EXPECT_TRUE(install.read(install.varIni()).contains("x_typ_ac=3\r\n"));
+}
+
+TEST_F(TemplatePage, ClickingAPictureSelectsItsStyleAndPreview)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(1);
+    QTest::mouseClick(page->control("Image12(1)"), Qt::LeftButton);
+    EXPECT_TRUE(page::isPairChosen(*page, "Image12"));
+    EXPECT_FALSE(page::isPairChosen(*page, "Image10"));
+    EXPECT_TRUE(page->control("Shape4")->isVisibleTo(page));
+    EXPECT_FALSE(page->control("Shape1")->isVisibleTo(page));
+    EXPECT_FALSE(page->control("Line5(0)")->isVisibleTo(page));
+}
+
+TEST_F(TemplatePage, SpacingListTakesNumbersOnlyAndRemoveFollowsTheEntries)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nlst_eca_a=5\n"));
+    ASSERT_TRUE(page);
+    auto* list = get<QComboBox>(page, "LstModif2");
+    auto* remove = get<QPushButton>(page, "Commande3");
+    list->setEditText(QStringLiteral("douze"));
+    page::AddSpacingEntry(list, remove);
+    EXPECT_EQ(prompter.messages().size(), 1);
+    list->setEditText(QStringLiteral("12"));
+    page::AddSpacingEntry(list, remove);
+    EXPECT_EQ(page::listEntries(list), (QStringList{"5", "12"}));
+    list->setEditText(QStringLiteral("mon texte"));
+    page::RemoveListEntry(list, remove);
+    EXPECT_EQ(page::listEntries(list), (QStringList{"5", "12"})) << "a typed text is no entry";
+    EXPECT_EQ(list->currentText(), QStringLiteral("5"));
+    page::RemoveListEntry(list, remove);
+    page::RemoveListEntry(list, remove);
+    EXPECT_TRUE(page::listEntries(list).isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+    page::RemoveListEntry(list, remove);
+    EXPECT_FALSE(remove->isEnabled());
+
+    uitest::click(page, "cmdOK"); // an empty list is saved as "Aucun"
+    EXPECT_TRUE(install.read(lsp()).contains("(setq lst_eca_a (list \"Aucun\" ))\r\n"));
+    EXPECT_TRUE(install.read(install.varIni()).contains("lst_eca_a=Aucun\r\n"));
+}
+
+TEST_F(TemplatePage, FilePickerPresetsTheFieldAndACancelKeepsIt)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* field = get<QLineEdit>(page, "Text6");
+    filePicker.answer(QString());
+    uitest::click(page, "Command3");
+    EXPECT_EQ(field->text(), QStringLiteral("Liste de fers.dwt"));
+    filePicker.answer(QStringLiteral("/gabarits/autre.dwt"));
+    uitest::click(page, "Command3");
+    EXPECT_EQ(field->text(), QStringLiteral("/gabarits/autre.dwt"));
+    ASSERT_EQ(filePicker.requests().size(), 2);
+    EXPECT_EQ(filePicker.requests()[0].preset, QStringLiteral("Liste de fers.dwt"));
+}
+
+// ---- The save step's faults, mended: nothing half-written, the page stays open ---------
+
+struct Refusal {
+    const char* name;
+    std::function<void(uitest::DemoInstall&, sample::SamplePage*)> arrange;
+    const char* reason; // a part of the message
+};
+
+class SaveRefusal : public TemplatePage, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SaveRefusal, TellsWhyAndWritesNothing)
+{
+    const Refusal& c = GetParam();
+    auto* page = open(QStringLiteral("[Var_arm]\nx_color_arm=5\n"));
+    ASSERT_TRUE(page);
+    c.arrange(install, page);
+    const auto before = install.snapshot();
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_TRUE(page->isVisible());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8(c.reason)))
+        << qPrintable(prompter.messages()[0].text);
+    EXPECT_EQ(install.snapshot(), before);
+}
+
+void setText(sample::SamplePage* page, const char* name, const QString& text)
+{
+    page->get<QLineEdit>(QLatin1String(name))->setText(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Template, SaveRefusal,
+    ::testing::Values(
+        Refusal{"MissingUserFolder",
+                [](uitest::DemoInstall& i, sample::SamplePage*) {
+                    QDir(i.native(QStringLiteral("Variables/demo"))).removeRecursively();
+                },
+                "VAR_ESSAI.LSP"},
+        Refusal{"ReadOnlyVarIni",
+                [](uitest::DemoInstall& i, sample::SamplePage*) {
+                    QFile::setPermissions(i.native(i.varIni()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+                },
+                "var.ini"},
+        Refusal{"CodeInABareValue",
+                [](uitest::DemoInstall&, sample::SamplePage* p) { setText(p, "Text3", "1) (command \"_erase\""); },
+                "x_color_arm"},
+        Refusal{"TextOutsideCp1252",
+                [](uitest::DemoInstall&, sample::SamplePage* p) { setText(p, "Text5", QStringLiteral("Plan \u4E2D")); },
+                "VAR_ESSAI.LSP"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(TemplatePage, ADiskErrorWhileWritingLeavesBothFilesAsTheyWere)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nepai_dalle=30\n"));
+    ASSERT_TRUE(page);
+    install.writeText(lsp(), QStringLiteral("(setq ancien 1)\n"));
+    const auto before = install.snapshot();
+    for (qint64 after : {0, 40}) {
+        platform::simulateWriteFailure(after);
+        uitest::click(page, "cmdOK");
+        platform::simulateWriteFailure(-1);
+        EXPECT_FALSE(programEnd.ended());
+        EXPECT_EQ(install.snapshot(), before) << "failure after " << after << " bytes";
+    }
+    EXPECT_EQ(prompter.messages().size(), 2);
+}
+
+TEST_F(TemplatePage, BareValuesAreWrittenAsAutoLispNumbers)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    const bool comma = QLocale().decimalPoint() == QLatin1String(",");
+    setText(page, "Text2", comma ? QStringLiteral("2,75") : QStringLiteral("2.75"));
+    setText(page, "Text1", QStringLiteral(" 30 "));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_TRUE(written.contains("(setq enrob_arm 2.75) ;")) << written.constData();
+    EXPECT_TRUE(written.contains("(setq epai_dalle 30) ;"));
+    const QByteArray ini = install.read(install.varIni());
+    EXPECT_TRUE(ini.contains(comma ? "enrob_arm=2,75\r\n" : "enrob_arm=2.75\r\n")) << "var.ini keeps the text as typed";
+    EXPECT_TRUE(ini.contains("epai_dalle= 30 \r\n"));
+}
+
+} // namespace
