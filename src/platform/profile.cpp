@@ -34,13 +34,12 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// One line of a profile file: its bytes run from begin to end, its line end (if any) from
-// end to next. cp1252 is one byte a character, so positions in the decoded text match.
+// One line of a profile file: its bytes with its own line end (if any), so that the file is
+// the lines joined and a write touches nothing but the line it replaces or inserts.
 struct Line {
     enum class Kind { Blank, Comment, Section, Entry };
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    qsizetype next = 0;
+    QByteArray raw;
+    bool ended = false; // raw ends with a line end
     Kind kind = Kind::Blank;
     QString name;  // section or key name, trimmed
     QString value; // an entry's value, trimmed, quotes kept
@@ -53,17 +52,17 @@ std::vector<Line> parseLines(const QByteArray& file)
     qsizetype begin = 0;
     while (begin < size) {
         Line line;
-        line.begin = begin;
         qsizetype i = begin;
         while (i < size && file[i] != '\r' && file[i] != '\n')
             ++i;
-        line.end = i;
+        const qsizetype end = i;
         if (i < size)
             i += (file[i] == '\r' && i + 1 < size && file[i + 1] == '\n') ? 2 : 1;
-        line.next = i;
+        line.raw = file.mid(begin, i - begin);
+        line.ended = i > end;
+        const QString text = trimBlanks(decodeCp1252(file.mid(begin, end - begin)));
         begin = i;
 
-        const QString text = trimBlanks(decodeCp1252(file.mid(line.begin, line.end - line.begin)));
         if (text.isEmpty()) {
             line.kind = Line::Kind::Blank;
         } else if (text.startsWith(u';')) {
@@ -173,28 +172,55 @@ QString readProfileString(const QString& section, const QString& key, const QStr
     return readProfileValue(readFileBytes(pathText).value_or(QByteArray()), section, key);
 }
 
-QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
-                             const QString& value)
-{
-    if (!profileWriteProblem({section, key, value}).isEmpty())
-        return file;
-    const std::vector<Line> lines = parseLines(file);
-    const SectionSpan span = findSection(lines, section);
-    QByteArray result = file;
+namespace {
 
+QByteArray joinLines(const std::vector<Line>& lines)
+{
+    QByteArray file;
+    qsizetype size = 0;
+    for (const Line& line : lines)
+        size += line.raw.size();
+    file.reserve(size);
+    for (const Line& line : lines)
+        file += line.raw;
+    return file;
+}
+
+Line entryLine(const QString& key, const QString& value)
+{
+    Line line;
+    line.raw = *encodeCp1252(key) + '=' + *encodeCp1252(value) + "\r\n";
+    line.ended = true;
+    line.kind = Line::Kind::Entry;
+    line.name = key;
+    line.value = trimBlanks(value);
+    return line;
+}
+
+// One write on the parsed lines; the caller has checked it with profileWriteProblem.
+void applyWrite(std::vector<Line>& lines, const QString& section, const QString& key, const QString& value)
+{
+    const SectionSpan span = findSection(lines, section);
     if (span.header < 0) {
-        QByteArray tail;
-        if (!file.isEmpty() && !file.endsWith('\r') && !file.endsWith('\n'))
-            tail += "\r\n";
-        tail += '[' + *encodeCp1252(section) + "]\r\n" + *encodeCp1252(key) + '=' + *encodeCp1252(value) + "\r\n";
-        return result + tail;
+        if (!lines.empty() && !lines.back().ended) {
+            lines.back().raw += "\r\n";
+            lines.back().ended = true;
+        }
+        Line header;
+        header.raw = '[' + *encodeCp1252(section) + "]\r\n";
+        header.ended = true;
+        header.kind = Line::Kind::Section;
+        header.name = section;
+        lines.push_back(std::move(header));
+        lines.push_back(entryLine(key, value));
+        return;
     }
 
     const qsizetype entry = findEntry(lines, span, key);
     if (entry >= 0) {
-        const Line& line = lines[entry];
-        const QByteArray replacement = *encodeCp1252(line.name) + '=' + *encodeCp1252(value) + "\r\n";
-        return result.replace(line.begin, line.next - line.begin, replacement);
+        // The file's own spelling of the key stays.
+        lines[entry] = entryLine(lines[entry].name, value);
+        return;
     }
 
     qsizetype after = span.header;
@@ -202,10 +228,23 @@ QByteArray applyProfileWrite(const QByteArray& file, const QString& section, con
         if (lines[i].kind == Line::Kind::Entry)
             after = i;
     }
-    QByteArray insertion = *encodeCp1252(key) + '=' + *encodeCp1252(value) + "\r\n";
-    if (lines[after].next == lines[after].end)
-        insertion.prepend("\r\n");
-    return result.insert(lines[after].next, insertion);
+    if (!lines[after].ended) {
+        lines[after].raw += "\r\n";
+        lines[after].ended = true;
+    }
+    lines.insert(lines.begin() + after + 1, entryLine(key, value));
+}
+
+} // namespace
+
+QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
+                             const QString& value)
+{
+    if (!profileWriteProblem({section, key, value}).isEmpty())
+        return file;
+    std::vector<Line> lines = parseLines(file);
+    applyWrite(lines, section, key, value);
+    return joinLines(lines);
 }
 
 QString profileWriteProblem(const ProfileWrite& write)
@@ -253,9 +292,11 @@ bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& wri
         }
         bytes = *old;
     }
+    // Parsed once: a long file with many writes costs one pass, not one pass a write.
+    std::vector<Line> lines = parseLines(bytes);
     for (const ProfileWrite& write : writes)
-        bytes = applyProfileWrite(bytes, write.section, write.key, write.value);
-    return replaceFile(pathText, bytes, error);
+        applyWrite(lines, write.section, write.key, write.value);
+    return replaceFile(pathText, joinLines(lines), error);
 }
 
 } // namespace platform
