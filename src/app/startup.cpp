@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "app/windows.h"
 #include "legends/legends.h"
+#include "pages/reinforcement/armature.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 #include "store/settingsstore.h"
@@ -48,6 +49,7 @@ void registerWindows()
 {
     registerWindow(Window::Menu, [] { return new CChoixForm; });
     registerWindow(Window::About, [] { return new CAboutForm; });
+    registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
 }
 
 void Main(const QStringList& arguments)

@@ -169,10 +169,12 @@ QRect TabControl::tabRect(int index) const
     const int rows = (count() + m_tabsPerRow - 1) / m_tabsPerRow;
     const int row = index / m_tabsPerRow;
     const int column = index % m_tabsPerRow;
+    // The row of the selected tab stands next to the page, as on a property sheet.
+    const int fromPage = (row - m_current / m_tabsPerRow + rows) % rows;
     // Every row spans the full width, as the tabs of a property sheet do.
     const int left = column * width() / m_tabsPerRow;
     const int right = (column + 1) * width() / m_tabsPerRow;
-    const int top = (rows - 1 - row) * m_tabHeight;
+    const int top = (rows - 1 - fromPage) * m_tabHeight;
     return QRect(left, top, right - left, m_tabHeight);
 }
 

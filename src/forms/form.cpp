@@ -132,11 +132,13 @@ QWidget* Form::create(const Control& row, QWidget* container)
     case Kind::CheckBox: {
         auto* box = new QCheckBox(row.caption, container);
         box->setTristate(row.tristateValue);
+        box->setChecked(row.checkedValue);
         widget = box;
         break;
     }
     case Kind::Option:
         widget = new QRadioButton(row.caption, container);
+        static_cast<QRadioButton*>(widget)->setChecked(row.checkedValue);
         break;
     case Kind::Frame:
         widget = new QGroupBox(row.caption, container);
@@ -167,6 +169,10 @@ QWidget* Form::create(const Control& row, QWidget* container)
         break;
     case Kind::Tabs: {
         auto* tabs = new TabControl(container, row.tabCount, row.tabsPerRowValue, px(row.tabHeightValue));
+        const QStringList captions = row.caption.split(QLatin1Char('|'));
+        for (int i = 0; i < captions.size(); ++i)
+            tabs->setTabCaption(i, captions[i]);
+        tabs->setTab(row.selectedTabValue);
         widget = tabs;
         break;
     }

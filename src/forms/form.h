@@ -13,7 +13,8 @@ enum class Kind { Label, TextBox, Button, CheckBox, Option, Frame, Combo, Image,
 //   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height).tabIndex(18)
 // with geometry in twips, relative to the container ("" is the window's client area, a
 // frame's name, or "<tab control>:<tab>" for a page of a tab control). Control arrays are
-// named with their index, "Image9(0)"; their Qt object name is "Image9_0".
+// named with their index, "Image9(0)"; their Qt object name is "Image9_0". A tab control's
+// caption holds the captions of its tabs, separated by "|".
 struct Control {
     Kind kind;
     QString name;
@@ -35,6 +36,8 @@ struct Control {
     bool italicValue = false;
     bool autoSizeValue = false;
     bool tristateValue = false;
+    bool checkedValue = false;
+    int selectedTabValue = 0;
     int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
 
     Control(Kind kind, const char* name, const char* parent, const char* caption,
@@ -51,6 +54,8 @@ struct Control {
     Control& font(const char* family, int pixels, bool bold = false, bool italic = false);
     Control& autoSize() { autoSizeValue = true; return *this; }
     Control& tristate() { tristateValue = true; return *this; }
+    Control& checked() { checkedValue = true; return *this; }
+    Control& selectedTab(int index) { selectedTabValue = index; return *this; }
     Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
 };
 

@@ -15,18 +15,12 @@
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
 #include "samplepage.h"
+#include "support/golden.h"
 #include "support/ui/appsession.h"
 
 namespace {
 
 using page::Check;
-
-QByteArray golden(const char* name)
-{
-    QFile file(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/template/golden/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 // ---- The checks themselves, under a point and a comma locale ---------------------------
 
@@ -135,8 +129,8 @@ TEST_F(TemplatePage, OkWritesBothFilesByteForByteAndEndsTheProgram)
     get<QLineEdit>(page, "Text6")->setText(QStringLiteral("C:\\Gabarits\\Liste de fers.dwt"));
     uitest::click(page, "cmdOK");
     EXPECT_TRUE(programEnd.ended());
-    EXPECT_EQ(install.read(lsp()), golden("essai.lsp"));
-    EXPECT_EQ(install.read(install.varIni()), golden("essai_var.ini"));
+    golden::expectEqual(install.read(lsp()), "template", "essai.lsp");
+    golden::expectEqual(install.read(install.varIni()), "template", "essai_var.ini");
 }
 
 TEST_F(TemplatePage, LeavingAFieldRunsItsCheckAndAFailedCheckKeepsTheFocus)

@@ -1,0 +1,74 @@
+// The save step's cost: the LSP text of a 100-key page and the batch write of its keys into
+// a var.ini of 20 and of 20,000 lines, both files replaced as the program does.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "pages/template/lsp/lspwriter.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr int kKeys = 100;
+
+QString pathText(const QString& native)
+{
+    QString text = native;
+    return text.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// A var.ini of about the given number of lines: other sections first, the page's section
+// last, holding every key the save rewrites.
+QByteArray varIni(int lines)
+{
+    QByteArray bytes;
+    int written = 0;
+    for (int section = 0; written < lines - kKeys - 1; ++section) {
+        bytes += "[Other" + QByteArray::number(section) + "]\r\n";
+        ++written;
+        for (int k = 0; k < 50 && written < lines - kKeys - 1; ++k, ++written)
+            bytes += "key" + QByteArray::number(k) + "=valeur " + QByteArray::number(k) + "\r\n";
+    }
+    bytes += "[Var_arm]\r\n";
+    for (int k = 0; k < kKeys; ++k)
+        bytes += "x_key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+    return bytes;
+}
+
+void saveStep(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString ini = pathText(dir.filePath(QStringLiteral("var.ini")));
+    const QByteArray original = varIni(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::replaceFile(ini, original, nullptr);
+        state.ResumeTiming();
+
+        lsp::SaveFiles files;
+        files.lspPath = pathText(dir.filePath(QStringLiteral("VAR_ARM.LSP")));
+        files.iniPath = ini;
+        for (int k = 0; k < kKeys; ++k) {
+            const QString key = QStringLiteral("x_key%1").arg(k);
+            const QString text = QString::number(k * 3);
+            const QString value = k % 2 ? *lsp::numberLiteral(text) : lsp::stringLiteral(text);
+            files.lspLines << lsp::settingLine(key, value, QStringLiteral(") ;Réglage numéro %1").arg(k));
+            files.iniWrites.append({QStringLiteral("Var_Arm"), key, text});
+        }
+        QString error;
+        if (!lsp::writeSaveFiles(files, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+BENCHMARK(saveStep)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

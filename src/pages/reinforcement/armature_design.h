@@ -1,0 +1,10 @@
+#pragma once
+
+#include "forms/form.h"
+
+namespace reinforcement {
+
+// The controls of the reinforcement page as designed.
+forms::Design armatureDesign();
+
+} // namespace reinforcement

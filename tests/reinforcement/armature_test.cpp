@@ -1,0 +1,265 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "forms/controls.h"
+#include "pages/reinforcement/armature.h"
+#include "pages/template/lists.h"
+#include "pages/template/pickers.h"
+#include "support/golden.h"
+#include "support/ui/appsession.h"
+
+namespace {
+
+using reinforcement::CArmatureForm;
+
+class ArmaturePage : public uitest::AppSession {
+protected:
+    CArmatureForm* open(const std::optional<QString>& varIni = std::nullopt)
+    {
+        if (varIni)
+            install.writeText(install.varIni(), *varIni);
+        auto* page = qobject_cast<CArmatureForm*>(start({QStringLiteral("VArm")}));
+        EXPECT_TRUE(page);
+        if (page) {
+            EXPECT_TRUE(uitest::showAndActivate(page));
+        }
+        return page;
+    }
+    // Pins the regional settings for the test: decimal defaults are shown, and saved, in them.
+    void useLocale(QLocale::Language language, QLocale::Territory territory)
+    {
+        QLocale::setDefault(QLocale(language, territory));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_regional);
+        uitest::AppSession::TearDown();
+    }
+    QString lsp() const { return QStringLiteral("Variables/demo/VAR_ARM.LSP"); }
+
+    static bool checked(CArmatureForm* p, const char* name)
+    {
+        if (auto* option = qobject_cast<QRadioButton*>(p->control(name)))
+            return option->isChecked();
+        return p->get<QCheckBox>(name)->isChecked();
+    }
+    static QString text(CArmatureForm* p, const char* name) { return p->get<QLineEdit>(name)->text(); }
+
+private:
+    QLocale m_regional;
+};
+
+TEST_F(ArmaturePage, OpensWithTheDefaultsAndSavesThemByteForByte)
+{
+    useLocale(QLocale::French, QLocale::France);
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tabControl()->tab(), 0);
+    for (const char* on : {"Option5", "Option12", "Option21", "Option1", "Option3", "Option9", "Check7", "Check2",
+                           "Check1", "Check6"})
+        EXPECT_TRUE(checked(page, on)) << on;
+    for (const char* off : {"Option6", "Option13", "Option14", "Option22", "Option2", "Option4", "Option10",
+                            "Option11", "Check5", "Check8", "Check9", "Check3", "Check4"})
+        EXPECT_FALSE(checked(page, off)) << off;
+    EXPECT_EQ(page->get<QLabel>("Label21")->text(), QStringLiteral("Nappe II"));
+    EXPECT_EQ(page->get<QComboBox>("Combo1")->currentText(), QStringLiteral("Gc2"));
+    for (const char* chosen : {"Image16", "Image3", "Image7", "Image10", "Image14"})
+        EXPECT_TRUE(page::isPairChosen(*page, chosen)) << chosen;
+    for (const char* other : {"Image17", "Image1", "Image2", "Image4", "Image5", "Image6", "Image8", "Image9",
+                              "Image11", "Image12", "Image13", "Image15"})
+        EXPECT_FALSE(page::isPairChosen(*page, other)) << other;
+    EXPECT_FALSE(page->control("Text14")->isHidden());
+    EXPECT_EQ(page::listEntries(page->get<QComboBox>("LstModif1")).size(), 17);
+    EXPECT_EQ(page->get<QComboBox>("LstModif1")->currentText(), QStringLiteral("Attentes"));
+    EXPECT_EQ(page::listEntries(page->get<QComboBox>("LstModif2")),
+              (QStringList{"5", "10", "15", "20", "25", "30", "40", "50"}));
+    const std::pair<const char*, const char*> decimals[] = {
+        {"Text3", "2,5"}, {"Text10", "1,5"}, {"Text15", "2,8"}, {"Text14", "0,2"}, {"Text18", "2,5"}, {"Text20", "1,8"}};
+    for (const auto& [field, shown] : decimals)
+        EXPECT_EQ(text(page, field), QString::fromLatin1(shown)) << field;
+
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_EQ(written.count("\r\n"), 66);
+    golden::expectEqual(written, "reinforcement", "defaults.lsp");
+    golden::expectEqual(install.read(install.varIni()), "reinforcement", "defaults_var.ini");
+}
+
+// ---- The load step's tests, one stored value at a time ---------------------------------
+
+struct LoadCase {
+    const char* stored; // Var_arm lines
+    std::vector<const char*> on;
+    std::vector<const char*> off;
+};
+
+TEST_F(ArmaturePage, LoadStepTestsEachStoredValueAsSpecified)
+{
+    // clang-format off
+    const LoadCase cases[] = {
+        {"laye=inf", {"Option21"}, {"Option22"}},
+        {"laye=Inférieure", {"Option22"}, {"Option21"}},
+        {"deslim=Inactif", {"Option2"}, {"Option1"}},
+        {"deslim=inACTIF", {"Option2"}, {"Option1"}},
+        {"deslim=Oui", {}, {"Option1", "Option2"}},
+        {"x_empl_bchamp=p", {"Option12"}, {"Option13", "Option14"}},
+        {"x_empl_bchamp=G", {"Option14"}, {"Option12", "Option13"}},
+        {"margepageslistefers=18", {}, {"Option3", "Option4"}},
+        {"margepageslistefers=20", {"Option4"}, {"Option3"}},
+        {"x_aff_arc=00", {"Option9"}, {"Option10", "Option11"}},
+        {"x_aff_arc=2", {"Option11"}, {"Option9", "Option10"}},
+        {"choi_mod_num=00", {"Image16"}, {"Image17"}},
+        {"choi_mod_num=abc", {"Image17"}, {"Image16"}},
+        {"alpha_napbar=2", {"Option6"}, {"Option5"}},
+        {"arond_arm=0\nx_rech_nopos=abc", {"Check2"}, {"Check7"}},
+        {"x_typ_fl=7", {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"}, {}},
+        {"x_typ_fl=5", {"Image5"}, {"Image1", "Image2", "Image3", "Image4", "Image6"}},
+        {"x_typ_ma=1", {"Image9"}, {"Image7", "Image8"}},
+        {"x_typ_ac=0", {"Image10", "Image11", "Image12"}, {}},
+    };
+    // clang-format on
+    for (const LoadCase& c : cases) {
+        auto* page = open(QStringLiteral("[Var_arm]\n") + QString::fromUtf8(c.stored) + QLatin1Char('\n'));
+        ASSERT_TRUE(page) << c.stored;
+        const auto chosen = [&](const char* name) {
+            return QByteArray(name).startsWith("Image") ? page::isPairChosen(*page, QLatin1String(name)) : checked(page, name);
+        };
+        for (const char* name : c.on)
+            EXPECT_TRUE(chosen(name)) << c.stored << ": " << name;
+        for (const char* name : c.off)
+            EXPECT_FALSE(chosen(name)) << c.stored << ": " << name;
+        app::unloadAll();
+        uitest::settle();
+    }
+}
+
+TEST_F(ArmaturePage, PreviewsLayerLabelsTextStyleAndListsFollowTheStoredValues)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nx_typ_fl=5\nx_typ_ma=1\nalpha_napbar=0\nx_style_chtxt_arm=gc10\n"
+                                     "lst_eca_a=5;10;\nPath_barre=D:\\Barres\n"));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->control("Line6(0)")->isHidden()) << "style 5 closes the head";
+    EXPECT_TRUE(page->control("Line1(0)")->isHidden()) << "and does not fill it";
+    for (const char* markPart : {"Line6(1)", "Text9", "Text11"})
+        EXPECT_TRUE(page->control(markPart)->isHidden()) << markPart;
+    EXPECT_TRUE(page->control("Text14")->isHidden());
+    EXPECT_FALSE(page->control("Shape6")->isHidden());
+    EXPECT_EQ(page->get<QLabel>("Label20")->text(), QStringLiteral("Nappe 1 - couleur"));
+    EXPECT_EQ(page->get<QComboBox>("Combo1")->currentText(), QStringLiteral("Gc10"));
+    EXPECT_EQ(page::listEntries(page->get<QComboBox>("LstModif2")), (QStringList{"5", "10", ""}));
+    EXPECT_EQ(page->get<QLabel>("Label14")->text(), QStringLiteral("D:\\Barres"));
+
+    page->tabControl()->setTab(7); // the tab's legends caption the layer labels whatever the numbering
+    EXPECT_EQ(page->get<QLabel>("Label20")->text(), QStringLiteral("Nappe I - couleur"));
+    EXPECT_EQ(page->get<QGroupBox>("Frame13")->title(), QStringLiteral("Zones armées"));
+}
+
+TEST_F(ArmaturePage, AnUnknownTextStyleLeavesTheComboEmptyAndSavesAnEmptyText)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nx_style_chtxt_arm=Romans\n"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->get<QComboBox>("Combo1")->currentText(), QString());
+    uitest::click(page, "cmdOK");
+    EXPECT_TRUE(install.read(lsp()).contains(
+        "(setq x_style_chtxt_arm \"\") ;Style de texte des informations dans les champs de pose\r\n"));
+    EXPECT_TRUE(install.read(install.varIni()).contains("x_style_chtxt_arm=\r\n"));
+}
+
+// ---- A var.ini written by hand keeps everything outside the written keys -----------------
+
+TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)
+{
+    useLocale(QLocale::English, QLocale::UnitedStates);
+    install.writeText(install.varIni(), QString());
+    QFile hand(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/reinforcement/golden/hand_var.ini"));
+    ASSERT_TRUE(hand.open(QIODevice::ReadOnly));
+    QFile::remove(install.native(install.varIni()));
+    ASSERT_TRUE(hand.copy(install.native(install.varIni())));
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(text(page, "Text5"), QStringLiteral("Plan \"bas\"")) << "the first key of a name counts, quotes stripped";
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    golden::expectEqual(install.read(install.varIni()), "reinforcement", "hand_var_after.ini");
+    golden::expectEqual(install.read(lsp()), "reinforcement", "hand.lsp");
+}
+
+// ---- Keyboard ----------------------------------------------------------------------------
+
+TEST_F(ArmaturePage, TabKeyFollowsTheDesignedFocusOrder)
+{
+    const QStringList order{
+        "SSTab1", "Check7", "Check1", "Text23", "Text27", "Text2", "Text3", "Command1", "Text4", "Text28", "Text26",
+        "Text5", "Text6", "Text7", "Text8", "Combo1", "Text9", "Text11", "Text10", "Text12", "Text13", "Text15",
+        "Text14", "Text16", "Text17", "Text18", "Text19", "Text20", "Text21", "LstModif1", "Commande2", "Commande1",
+        "LstModif2", "Commande4", "Commande3", "Text1", "Text22", "Check3", "Check2", "Option1", "Check4",
+        "Option21", "Option5", "Text29", "Text30", "Text34", "Text31", "Text35", "Text32", "Text36", "Text33",
+        "Text37", "cmdOK", "CmdCancel", "Command2", "cmdAbout", "Option3", "Check5", "Option9", "Check6", "Check8",
+        "Text38", "Text39", "Command3", "Command4", "Option12", "Check9", "Text40", "Text41"};
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setFocus();
+    QStringList visited{uitest::focusName()};
+    for (int i = 1; i < order.size(); ++i) {
+        uitest::tab(page);
+        visited << uitest::focusName();
+    }
+    EXPECT_EQ(visited, order);
+}
+
+TEST_F(ArmaturePage, KeyboardEditsReachTheSavedFiles)
+{
+    useLocale(QLocale::French, QLocale::France);
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* cover = page->get<QLineEdit>("Text3");
+    page->get<QLineEdit>("Text2")->setFocus();
+    uitest::tab(page);
+    EXPECT_EQ(cover->selectedText(), QStringLiteral("2,5")) << "entering selects the whole text";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,25"));
+    uitest::tab(page, 2); // past Command1 (out of sight) onto Text4
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-7"));
+    uitest::tab(page);
+    EXPECT_EQ(text(page, "Text4"), QStringLiteral("7"));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text28"));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_TRUE(written.contains("(setq enrob_arm 3.25) ;Enrobage des armatures\r\n"));
+    EXPECT_TRUE(written.contains("(setq x_color_arm 7) ;Couleur de la barre d'armature en plan\r\n"));
+    const QByteArray ini = install.read(install.varIni());
+    EXPECT_TRUE(ini.contains("enrob_arm=3,25\r\n"));
+    EXPECT_TRUE(ini.contains("x_color_arm=7\r\n"));
+}
+
+// ---- Screenshots of every tab under both catalogues -------------------------------------
+
+TEST_F(ArmaturePage, EveryTabCanBeShownInFrenchAndEnglish)
+{
+    for (const char* lang : {"FRA", "ENG"}) {
+        install.useLanguage(QLatin1String(lang));
+        store::settings().clear();
+        auto* page = open();
+        ASSERT_TRUE(page);
+        for (int tab = 0; tab < 9; ++tab) {
+            page->tabControl()->setTab(tab);
+            uitest::screenshot(page, QStringLiteral("armature_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
+        }
+        app::unloadAll();
+        uitest::settle();
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
+}
+
+} // namespace
