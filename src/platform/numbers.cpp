@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "platform/textfile.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,11 +17,6 @@ struct Parsed {
     double value = 0;
 };
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -27,18 +24,14 @@ bool isDigit(QChar c)
 
 // The one parser behind every conversion: checks the form under the default locale, then
 // converts a plain ASCII copy with from_chars, which ignores the C library's locale.
-Parsed parse(const QString& text)
+Parsed parse(const QString& given)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
+    const QString text = trimBlanks(given);
+    const qsizetype end = text.size();
 
     const QString separator = QLocale().decimalPoint();
     std::string ascii;
-    qsizetype i = begin;
+    qsizetype i = 0;
     if (i < end && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
             ascii += '-';

@@ -92,6 +92,18 @@ QString decodeCp1252(const QByteArray& bytes)
     return text;
 }
 
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 std::optional<QByteArray> encodeCp1252(const QString& text)
 {
     QByteArray bytes;

@@ -11,6 +11,9 @@ namespace platform {
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the matching C1 code
 // points, so decoding never fails and those code points encode back to the same bytes.
 QString decodeCp1252(const QByteArray& bytes);
+// The text without the blanks and tabs at both ends (other white space is text).
+QString trimBlanks(const QString& text);
+
 // nullopt when the text holds a character cp1252 cannot hold: nothing is ever written as "?".
 std::optional<QByteArray> encodeCp1252(const QString& text);
 
