@@ -256,6 +256,13 @@ TEST_F(ArmaturePage, EveryTabCanBeShownInFrenchAndEnglish)
             page->tabControl()->setTab(tab);
             uitest::screenshot(page, QStringLiteral("armature_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
         }
+        // Controls no step captions keep their French design captions in every language.
+        EXPECT_EQ(page->get<QCheckBox>("Check8")->text(), QStringLiteral("Inverser l'ordre d'impression de la liste de fers"));
+        EXPECT_EQ(page->get<QRadioButton>("Option3")->text(), QStringLiteral("15mm"));
+        EXPECT_EQ(page->get<QLabel>("Label13(0)")->text(), QStringLiteral("(I,II,III,IV)"));
+        // The frame below the window is never seen.
+        const QRect frame(page->control("Frame12")->mapTo(page, QPoint(0, 0)), page->control("Frame12")->size());
+        EXPECT_FALSE(page->rect().intersects(frame));
         app::unloadAll();
         uitest::settle();
     }

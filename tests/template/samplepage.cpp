@@ -104,11 +104,7 @@ const page::PageSpec& sampleSpec()
 
 SamplePage::SamplePage() : page::SettingsPage(kSpec, sampleDesign())
 {
-    for (const page::Style& style : kHookStyles)
-        for (int item = 0; item < 2; ++item)
-            connect(get<forms::ImageBox>(QStringLiteral("%1(%2)").arg(style.pair).arg(item)),
-                    &forms::ImageBox::clicked, this,
-                    [this, code = style.code] { page::showStyle(*this, kHookStyles, code); });
+    page::connectPicker(*this, kHookStyles);
     auto* list = get<QComboBox>("LstModif2");
     auto* remove = get<QPushButton>("Commande3");
     connect(get<QPushButton>("Commande4"), &QPushButton::clicked, this, [list, remove] { page::AddSpacingEntry(list, remove); });

@@ -232,18 +232,8 @@ CArmatureForm::CArmatureForm() : page::SettingsPage(kSpec, armatureDesign())
     const auto onClick = [this](const char* button, auto handler) {
         connect(get<QPushButton>(button), &QPushButton::clicked, this, handler);
     };
-    const auto pickers = {std::pair{&kArrowStyles, "x_typ_fl"}, {&kMarkStyles, "x_typ_ma"},
-                          {&kHookStyles, "x_typ_ac"}, {&kJoinStyles, "x_typ_ra"}, {&kOrientation, "choi_mod_num"}};
-    for (const auto& [group, key] : pickers) {
-        for (const page::Style& style : *group) {
-            for (int item = 0; item < 2; ++item) {
-                auto* image = get<forms::ImageBox>(QStringLiteral("%1(%2)").arg(style.pair).arg(item));
-                const int code = style.code;
-                const page::StyleGroup* styles = group;
-                connect(image, &forms::ImageBox::clicked, this, [this, styles, code] { page::showStyle(*this, *styles, code); });
-            }
-        }
-    }
+    for (const page::StyleGroup* group : {&kArrowStyles, &kMarkStyles, &kHookStyles, &kJoinStyles, &kOrientation})
+        page::connectPicker(*this, *group);
     connect(get<QRadioButton>("Option5"), &QRadioButton::clicked, this,
             [this] { SetLayerNumbering(get<QRadioButton>("Option5")->isChecked()); });
     connect(get<QRadioButton>("Option6"), &QRadioButton::clicked, this,

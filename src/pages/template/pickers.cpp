@@ -1,5 +1,6 @@
 #include "pages/template/pickers.h"
 
+#include "forms/controls.h"
 #include "forms/form.h"
 
 namespace page {
@@ -36,6 +37,17 @@ void showStyle(forms::Form& form, const StyleGroup& group, int code)
                 form.control(element)->setVisible(false);
     for (const QString& element : selected->shows)
         form.control(element)->setVisible(true);
+}
+
+void connectPicker(forms::Form& form, const StyleGroup& group)
+{
+    for (const Style& style : group) {
+        for (int index = 0; index < 2; ++index) {
+            auto* picture = form.get<forms::ImageBox>(item(style.pair, index));
+            QObject::connect(picture, &forms::ImageBox::clicked, &form,
+                             [&form, &group, code = style.code] { showStyle(form, group, code); });
+        }
+    }
 }
 
 StyleGroup arrowStyles(const QStringList& pairs, const QStringList& fill, const QStringList& closing,

@@ -30,6 +30,9 @@ using StyleGroup = std::vector<Style>;
 // style changes nothing.
 void showStyle(forms::Form& form, const StyleGroup& group, int code);
 
+// A click on either picture of a pair selects its style; the group must outlive the form.
+void connectPicker(forms::Form& form, const StyleGroup& group);
+
 // The arrow styles 1 to 6, one pair each: fill strokes for styles 3 and 6, the closing
 // stroke for 2, 3, 5 and 6, the bar across the tip with its dimension lines and fields for
 // 1, 2 and 3.
