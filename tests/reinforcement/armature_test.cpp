@@ -176,6 +176,27 @@ TEST_F(ArmaturePage, AnUnknownTextStyleLeavesTheComboEmptyAndSavesAnEmptyText)
     EXPECT_TRUE(install.read(install.varIni()).contains("x_style_chtxt_arm=\r\n"));
 }
 
+TEST_F(ArmaturePage, FileButtonsShareOneDialogThatRemembersTheLastName)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    filePicker.answer(QString()); // "Parcourir..." cancelled before any pick
+    page->get<QPushButton>("Command1")->click();
+    filePicker.answer(QStringLiteral("/modeles/logo.dwg"));
+    uitest::click(page, "Command4");
+    filePicker.answer(QString());
+    page->get<QPushButton>("Command1")->click();
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("Sélecteur de fichiers"));
+    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Vous avez choisi : "));
+    EXPECT_EQ(prompter.messages()[1].text, QStringLiteral("Vous avez choisi : /modeles/logo.dwg"));
+    EXPECT_EQ(text(page, "Text39"), QStringLiteral("/modeles/logo.dwg"));
+    ASSERT_EQ(filePicker.requests().size(), 3);
+    EXPECT_EQ(filePicker.requests()[0].title, QStringLiteral("Choix du répertoire des modèles de barre"));
+    EXPECT_EQ(filePicker.requests()[0].filter, QStringLiteral("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"));
+    EXPECT_EQ(filePicker.requests()[1].preset, QStringLiteral("Lst_Logo_PelVOR.dwg"));
+}
+
 // ---- A var.ini written by hand keeps everything outside the written keys -----------------
 
 TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)

@@ -219,6 +219,38 @@ TEST_F(TemplatePage, SpacingListTakesNumbersOnlyAndRemoveFollowsTheEntries)
     EXPECT_TRUE(install.read(install.varIni()).contains("lst_eca_a=Aucun\r\n"));
 }
 
+TEST_F(TemplatePage, ProposalListsFillAndGrowAsStored)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* list = get<QComboBox>(page, "LstModif2");
+    auto* remove = get<QPushButton>(page, "Commande3");
+    const struct {
+        const char* stored;
+        QStringList entries;
+    } fills[] = {{"Attentes;Chainage", {"Attentes", "Chainage"}}, {"5;10;", {"5", "10", ""}}, {"", {""}},
+                 {";;a b ;", {"", "", "a b ", ""}}};
+    for (const auto& fill : fills) {
+        list->clear();
+        page::FillCommentList(QString::fromUtf8(fill.stored), list);
+        EXPECT_EQ(page::listEntries(list), fill.entries) << fill.stored;
+        EXPECT_EQ(list->currentText(), fill.entries.first()) << fill.stored;
+    }
+
+    // Comments take any text, the empty one too; spacings numbers only, kept as typed.
+    list->clear();
+    list->setEditText(QString());
+    page::AddListEntry(list, remove);
+    EXPECT_EQ(page::listEntries(list), QStringList{QString()});
+    const QString decimal = QLocale().decimalPoint() == QLatin1String(",") ? QStringLiteral("1,5") : QStringLiteral("1.5");
+    for (const QString& typed : {QString(), QStringLiteral("douze"), decimal, QStringLiteral("1E+39")}) {
+        list->setEditText(typed);
+        page::AddSpacingEntry(list, remove);
+    }
+    EXPECT_EQ(page::listEntries(list), (QStringList{QString(), decimal, QStringLiteral("1E+39")}));
+    EXPECT_EQ(prompter.messages().size(), 2) << "the empty text and the word are refused";
+}
+
 TEST_F(TemplatePage, FilePickerPresetsTheFieldAndACancelKeepsIt)
 {
     auto* page = open();
