@@ -165,6 +165,27 @@ TEST_F(TemplatePage, LeavingAFieldRunsItsCheckAndAFailedCheckKeepsTheFocus)
     EXPECT_EQ(uitest::focusName(), QStringLiteral("Text4"));
 }
 
+TEST_F(TemplatePage, AClickDeliveredThroughTheWindowDoesNotActAfterARejectedField)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* field = get<QLineEdit>(page, "Text1");
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("vingt"));
+    auto* ok = get<QPushButton>(page, "cmdOK");
+    // As the window system delivers it: to the window first, which passes it to the button.
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, ok->mapTo(page, ok->rect().center()));
+    uitest::settle();
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text1"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("vingt"));
+
+    field->setText(QStringLiteral("25"));
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, ok->mapTo(page, ok->rect().center()));
+    EXPECT_TRUE(programEnd.ended()) << "a field that passes its check lets the click act";
+}
+
 TEST_F(TemplatePage, APickerWhoseStoredCodeMatchesNothingWritesEveryMember)
 {
     auto* page = open(QStringLiteral("[Var_arm]\nx_typ_ac=7\n"));
