@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QWindow>
 #include <cstdlib>
 
 #include "app/startup.h"
@@ -11,14 +12,41 @@ namespace {
 
 bool eventLoopRunning = false;
 
+// Once the program has ended, a handler still running (a load step asking for its next
+// caption after "Yes" to a catalogue question) must not ask the user anything more.
+class NoMoreQuestions final : public platform::Prompter {
+public:
+    void information(const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&) override { return false; }
+};
+
 void endProgram()
 {
+    static NoMoreQuestions silence;
+    platform::setPrompter(&silence);
     app::unloadAll();
     if (eventLoopRunning)
         QCoreApplication::exit(0);
     else
         std::exit(0);
 }
+
+// Start-up timing (bench/startup): leave as soon as the first window is on the screen.
+class ExitWhenExposed final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Queued, so that the window first handles the event and paints itself; left once the
+        // display has the picture, and at once: the time measured ends there, not after clean-up.
+        const auto* window = event->type() == QEvent::Expose ? qobject_cast<QWindow*>(watched) : nullptr;
+        if (window && window->isExposed())
+            QMetaObject::invokeMethod(qApp, [] {
+                QGuiApplication::sync();
+                std::_Exit(0);
+            }, Qt::QueuedConnection);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -35,6 +63,9 @@ int main(int argc, char** argv)
     // menu closes before the menu opens.
     application.setQuitOnLastWindowClosed(false);
     forms::applyLook(application);
+    ExitWhenExposed exitWhenExposed;
+    if (qEnvironmentVariableIntValue("DREMLIN_EXIT_WHEN_SHOWN"))
+        application.installEventFilter(&exitWhenExposed);
 
     forms::QtPrompter prompter;
     forms::QtFilePicker filePicker;

@@ -25,7 +25,7 @@ forms::Design aboutDesign()
     forms::Design design{
         Control(Kind::Button, "cmdOK", "", "OK", 3720, 3600, 1095, 375).tabIndex(0),
         Control(Kind::Button, "Command1", "", "Info système", 2760, 1800, 1455, 375).tabIndex(1),
-        Control(Kind::Label, "txt_about(0)", "", "dremlin", 720, 0, 3015, 420).font("Liberation Sans", 24, true, true).autoSize(),
+        Control(Kind::Label, "txt_about(0)", "", "dremlin", 720, 0, 3015, 420).font("Liberation Sans", 24, true, true),
         Control(Kind::Label, "txt_about(4)", "", "Ce produit a été développé par", 728, 2275, 0, 0).autoSize(),
         Control(Kind::Label, "txt_about(6)", "", "Numéro de série :", 720, 2880, 0, 0).autoSize(),
         Control(Kind::Label, "txt_about(8)", "", "Pelvor  version", 120, 3480, 0, 0).autoSize(),
@@ -48,6 +48,23 @@ forms::Design aboutDesign()
     return design;
 }
 
+// The title, black on white and sized to its text, is drawn unhinted: hinting serves small
+// text, and preparing it for one more face and size would cost the start-up a few
+// milliseconds. Sized here, once the font is complete.
+void styleTitle(QLabel* title)
+{
+    QFont font = title->font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    title->setPalette(palette);
+    title->setAutoFillBackground(true);
+    title->setWordWrap(false);
+    title->adjustSize();
+}
+
 void fillWhenEmpty(const QString& key, const QString& fallback)
 {
     store::SettingsStore& settings = store::settings();
@@ -68,6 +85,7 @@ std::optional<QString> systemInfoProgram()
 CAboutForm::CAboutForm() : forms::Form(QStringLiteral("About"), 4920, 4080, aboutDesign())
 {
     setObjectName(QStringLiteral("CAboutForm"));
+    styleTitle(get<QLabel>("txt_about(0)"));
     connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [] { unloadWindow(Window::About); });
     connect(get<QPushButton>("Command1"), &QPushButton::clicked, this, [] {
         if (const auto program = systemInfoProgram())

@@ -12,7 +12,9 @@ namespace {
 struct Registry {
     QHash<Window, Factory> factories;
     QHash<Window, QPointer<forms::Form>> loaded;
-    std::function<void()> lastWindowClosed = [] { platform::quitProgram(); };
+    std::function<void()> lastWindowClosed = defaultLastWindowClosed();
+
+    static std::function<void()> defaultLastWindowClosed() { return [] { platform::quitProgram(); }; }
 };
 
 Registry& registry()
@@ -40,6 +42,13 @@ void registerWindow(Window window, Factory factory)
 bool isAvailable(Window window)
 {
     return registry().factories.contains(window);
+}
+
+void resetWindows()
+{
+    unloadAll();
+    registry().factories.clear();
+    registry().lastWindowClosed = Registry::defaultLastWindowClosed();
 }
 
 forms::Form* showWindow(Window window)

@@ -27,6 +27,9 @@ using Factory = std::function<forms::Form*()>;
 // Makes a window available; the program registers every window it has at start-up.
 void registerWindow(Window window, Factory factory);
 bool isAvailable(Window window);
+// Forgets every registered window and the last-window handler; loaded windows are unloaded
+// first. Lets tests start each case from registerWindows() alone.
+void resetWindows();
 
 // Shows the window modeless. A window that is not loaded is created and its load step runs
 // before it becomes visible; a loaded one is only brought to the front. Never waits.

@@ -1,0 +1,99 @@
+#pragma once
+
+// A fixture for tests that drive the program's own windows. Header-only: it needs the
+// whole program (window registry, store, legends), which the forms tests do not link.
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "app/windows.h"
+#include "store/settingsstore.h"
+#include "support/ui/uisupport.h"
+
+namespace app {
+inline void PrintTo(Window window, std::ostream* os)
+{
+    static const char* const names[] = {"Menu",     "About", "Armature", "General", "Metal",     "Ripa",
+                                        "Prefa",    "Treillis", "Tosk",  "ArmAuto", "ListeFers", "Coffrage"};
+    *os << names[int(window)];
+}
+} // namespace app
+
+namespace uitest {
+
+// Each test starts with an empty store, a demo installation (French catalogue, no var.ini,
+// no [VPelvor]), the program's windows registered and every dialog answered by the test.
+// The program's end is recorded and closes every window, as the real program does; the
+// registry's last-window handler is recorded too, then ends the program as by default.
+// Prepare the installation in the test body, then call start().
+class AppSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store::settings().clear();
+        app::resetWindows();
+        app::registerWindows();
+        app::setLastWindowClosedHandler([this] {
+            ++lastWindowClosedCount;
+            platform::quitProgram();
+        });
+    }
+
+    void TearDown() override
+    {
+        app::unloadAll();
+        settle();
+        app::resetWindows();
+        settle();
+        store::settings().clear();
+        EXPECT_EQ(prompter.pendingAnswers(), 0) << "answers left unused";
+        EXPECT_EQ(filePicker.pendingAnswers(), 0) << "file names left unused";
+    }
+
+    // Runs start-up with the arguments after the program name, then lets the program settle;
+    // returns the window opened, or nullptr.
+    forms::Form* start(const QStringList& arguments = {})
+    {
+        app::Main(arguments);
+        settle();
+        for (app::Window w : allWindows())
+            if (forms::Form* form = app::loadedWindow(w))
+                return form;
+        return nullptr;
+    }
+
+    // The windows loaded now.
+    static QList<app::Window> loadedWindows()
+    {
+        QList<app::Window> loaded;
+        for (app::Window w : allWindows())
+            if (app::loadedWindow(w))
+                loaded.append(w);
+        return loaded;
+    }
+
+    static QList<app::Window> allWindows()
+    {
+        using app::Window;
+        return {Window::Menu,  Window::About,    Window::Armature, Window::General,
+                Window::Metal, Window::Ripa,     Window::Prefa,    Window::Treillis,
+                Window::Tosk,  Window::ArmAuto,  Window::ListeFers, Window::Coffrage};
+    }
+
+    // Registers a bare window in place of a page that is not built yet, so that opening a
+    // page can be tested whatever pages exist.
+    static void standInFor(app::Window page)
+    {
+        if (!app::isAvailable(page))
+            app::registerWindow(page, [] { return new forms::Form(QStringLiteral("stand-in"), 3000, 2000, {}); });
+    }
+
+    DemoInstall install;
+    RecordingPrompter prompter;
+    RecordingFilePicker filePicker;
+    ProgramEnd programEnd{[] { app::unloadAll(); }};
+    int lastWindowClosedCount = 0;
+};
+
+} // namespace uitest
