@@ -73,7 +73,12 @@ public:
 
     // The answer to the next question; a question with no answer queued fails the test
     // and is answered No.
-    void answer(bool yes) { m_answers.enqueue(yes); }
+    void answer(bool yes, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            m_answers.enqueue(yes);
+    }
+    void clear() { m_messages.clear(); }
     const QList<Message>& messages() const { return m_messages; }
     int pendingAnswers() const { return int(m_answers.size()); }
 

@@ -146,37 +146,6 @@ QMap<QString, QByteArray> DemoInstall::snapshot() const
 
 // ---- Recorders --------------------------------------------------------------------------
 
-RecordingPrompter::RecordingPrompter()
-{
-    platform::setPrompter(this);
-}
-
-RecordingPrompter::~RecordingPrompter()
-{
-    platform::setPrompter(nullptr);
-}
-
-void RecordingPrompter::answer(bool yes, int times)
-{
-    for (int i = 0; i < times; ++i)
-        m_answers.enqueue(yes);
-}
-
-void RecordingPrompter::information(const QString& title, const QString& text)
-{
-    m_messages.append({false, title, text});
-}
-
-bool RecordingPrompter::askYesNo(const QString& title, const QString& text)
-{
-    m_messages.append({true, title, text});
-    if (m_answers.isEmpty()) {
-        ADD_FAILURE() << "unexpected question: " << qPrintable(title) << ": " << qPrintable(text);
-        return false;
-    }
-    return m_answers.dequeue();
-}
-
 RecordingFilePicker::RecordingFilePicker()
 {
     platform::setFilePicker(this);

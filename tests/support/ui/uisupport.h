@@ -17,14 +17,9 @@
 #include <ostream>
 
 #include "platform/prompter.h"
+#include "support/core/coresupport.h"
 
 class QWidget;
-
-// Readable failure messages for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace uitest {
 
@@ -82,31 +77,8 @@ private:
     std::optional<QByteArray> m_previousWindir;
 };
 
-// Answers questions from a queue and records every message box; installed as the program's
-// prompter for its lifetime. A question with no answer queued fails the test and gets No.
-class RecordingPrompter final : public platform::Prompter {
-public:
-    struct Message {
-        bool question = false; // askYesNo, or information
-        QString title;
-        QString text;
-    };
-
-    RecordingPrompter();
-    ~RecordingPrompter() override;
-
-    void answer(bool yes, int times = 1);
-    const QList<Message>& messages() const { return m_messages; }
-    int pendingAnswers() const { return int(m_answers.size()); }
-    void clear() { m_messages.clear(); }
-
-    void information(const QString& title, const QString& text) override;
-    bool askYesNo(const QString& title, const QString& text) override;
-
-private:
-    QQueue<bool> m_answers;
-    QList<Message> m_messages;
-};
+// Answers questions from a queue and records every message box (shared with the core tests).
+using RecordingPrompter = testsupport::RecordingPrompter;
 
 // Answers file-open dialogs from a queue (empty answer: cancelled) and records each request;
 // installed as the program's file picker for its lifetime.
