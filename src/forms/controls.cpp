@@ -63,6 +63,25 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
 }
 
+// ---- FrameBox ---------------------------------------------------------------------------
+
+FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void FrameBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const QRect border = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(border);
+    if (title().isEmpty())
+        return;
+    const QRect text(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(text, Qt::AlignCenter, title());
+}
+
 // ---- LineControl ------------------------------------------------------------------------
 
 LineControl::LineControl(QWidget* parent, QPoint from, QPoint to, int width, QColor color)

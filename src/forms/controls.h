@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QGroupBox>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -35,6 +36,17 @@ private:
     QSvgRenderer* m_svg = nullptr;
     QPixmap m_pixmap;
     bool m_stretch = true;
+};
+
+// A frame as the windows were designed: its title sits on the border line, so the controls
+// placed 240 twips down clear it.
+class FrameBox : public QGroupBox {
+    Q_OBJECT
+public:
+    FrameBox(const QString& title, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A straight line of a sketch, from one point to another in its container's coordinates.

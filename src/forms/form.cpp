@@ -141,7 +141,7 @@ QWidget* Form::create(const Control& row, QWidget* container)
         static_cast<QRadioButton*>(widget)->setChecked(row.checkedValue);
         break;
     case Kind::Frame:
-        widget = new QGroupBox(row.caption, container);
+        widget = new FrameBox(row.caption, container);
         break;
     case Kind::Combo: {
         auto* combo = new QComboBox(container);

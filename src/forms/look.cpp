@@ -23,12 +23,6 @@ void applyLook(QApplication& app)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     app.setFont(font);
-    // Frames as the windows were designed: the title sits on the border line, so controls
-    // placed 240 twips down clear it.
-    app.setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0 2px; top: -1px; }"));
 }
 
 } // namespace forms
