@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QWindow>
 #include <cstdlib>
 
 #include "app/startup.h"
 #include "app/windows.h"
 #include "forms/look.h"
 #include "forms/qtprompter.h"
+#include "forms/startuptiming.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -31,23 +31,6 @@ void endProgram()
         std::exit(0);
 }
 
-// Start-up timing (bench/startup): leave as soon as the first window is on the screen.
-class ExitWhenExposed final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Queued, so that the window first handles the event and paints itself; left once the
-        // display has the picture, and at once: the time measured ends there, not after clean-up.
-        const auto* window = event->type() == QEvent::Expose ? qobject_cast<QWindow*>(watched) : nullptr;
-        if (window && window->isExposed())
-            QMetaObject::invokeMethod(qApp, [] {
-                QGuiApplication::sync();
-                std::_Exit(0);
-            }, Qt::QueuedConnection);
-        return false;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,9 +46,7 @@ int main(int argc, char** argv)
     // menu closes before the menu opens.
     application.setQuitOnLastWindowClosed(false);
     forms::applyLook(application);
-    ExitWhenExposed exitWhenExposed;
-    if (qEnvironmentVariableIntValue("DREMLIN_EXIT_WHEN_SHOWN"))
-        application.installEventFilter(&exitWhenExposed);
+    forms::ExitWhenShown exitWhenShown(application);
 
     forms::QtPrompter prompter;
     forms::QtFilePicker filePicker;
