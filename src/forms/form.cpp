@@ -147,6 +147,11 @@ QWidget* Form::create(const Control& row, QWidget* container)
         auto* combo = new QComboBox(container);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // The edit field holds what the user typed, as typed: no completion from the list.
+        combo->setCompleter(nullptr);
+        // Neither focus nor a new entry from a wheel turned over a combo box in passing.
+        combo->setFocusPolicy(Qt::StrongFocus);
+        combo->installEventFilter(this);
         combo->setEditText(row.caption);
         widget = combo;
         break;
@@ -179,6 +184,13 @@ QWidget* Form::create(const Control& row, QWidget* container)
     }
     widget->setGeometry(geometry);
     return widget;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) && !static_cast<QWidget*>(watched)->hasFocus())
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
@@ -184,6 +185,42 @@ TEST_F(TemplatePage, AClickDeliveredThroughTheWindowDoesNotActAfterARejectedFiel
     field->setText(QStringLiteral("25"));
     QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, ok->mapTo(page, ok->rect().center()));
     EXPECT_TRUE(programEnd.ended()) << "a field that passes its check lets the click act";
+}
+
+TEST_F(TemplatePage, KeysAndWheelsThatMoveNoFocusDoNotGetRoundTheCheck)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nlst_eca_a=5;10\n"));
+    ASSERT_TRUE(page);
+    auto* field = get<QLineEdit>(page, "Text1");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier); // moves no focus
+    QTest::keyClicks(field, QStringLiteral("vingt"));
+    auto* tabs = page->tabControl();
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(page, tabs->tabRect(1).center()));
+    uitest::settle();
+    EXPECT_EQ(prompter.messages().size(), 1) << "leaving by a tab header runs the check";
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text1"));
+
+    // A wheel turned over a combo box that has no focus neither takes the focus nor the entry.
+    auto* list = get<QComboBox>(page, "LstModif2");
+    QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    EXPECT_EQ(list->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text1"));
+}
+
+TEST_F(TemplatePage, AListAddsWhatWasTypedWithoutCompletingIt)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nlst_eca_a=5;10\n"));
+    ASSERT_TRUE(page);
+    auto* list = get<QComboBox>(page, "LstModif2");
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("1"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("1"));
+    uitest::click(page, "Commande4");
+    EXPECT_EQ(page::listEntries(list), (QStringList{"5", "10", "1"}));
 }
 
 TEST_F(TemplatePage, APickerWhoseStoredCodeMatchesNothingWritesEveryMember)

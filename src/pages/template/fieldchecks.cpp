@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "forms/form.h"
 #include "legends/legends.h"
@@ -118,10 +119,9 @@ bool FieldChecks::vetoFocusMove(QObject* target)
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!field || !m_fields.contains(field) || target == field)
         return false;
-    if (!checkField(field))
-        return true;
-    m_justChecked = field;
-    return false;
+    // A passed check leaves a text that passes again unchanged, so the focus-out that
+    // follows may run it once more.
+    return !checkField(field);
 }
 
 bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
@@ -130,8 +130,8 @@ bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // A press whose focus move was refused (the focus left first) must not act either.
-        if (m_refusedPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &m_form) {
-            m_refusedPress = false;
+        if (std::exchange(m_refusedPress, false) && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == &m_form) {
             return true;
         }
         // Seen at the window, before Qt moves the focus to the control under the mouse.
@@ -150,25 +150,22 @@ bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
         return vetoFocusMove(taker);
     }
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && m_fields.contains(qobject_cast<QLineEdit*>(watched)))
+        // Only the keys that move the focus; Ctrl+Tab and the like do not.
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const bool movesFocus = (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
+                                && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (movesFocus && m_fields.contains(qobject_cast<QLineEdit*>(watched)))
             return vetoFocusMove(nullptr);
         return false;
     }
     case QEvent::FocusIn:
-        if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_fields.contains(field)) {
-            m_justChecked = nullptr;
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_fields.contains(field))
             field->selectAll();
-        }
         return false;
     case QEvent::FocusOut: {
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (!field || !m_fields.contains(field))
             return false;
-        if (m_justChecked == field) {
-            m_justChecked = nullptr;
-            return false;
-        }
         // Another window or a pop-up taking the focus does not leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !m_form.isVisible())

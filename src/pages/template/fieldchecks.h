@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -65,9 +64,8 @@ private:
 
     forms::Form& m_form;
     QHash<QLineEdit*, const Field*> m_fields;
-    QPointer<QLineEdit> m_justChecked;
     bool m_busy = false;
-    bool m_refusedPress = false;
+    bool m_refusedPress = false; // the press that moved the focus from a rejected field
 };
 
 // The field-check message (legend 790 under the title of legend 791).
