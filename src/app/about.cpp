@@ -116,7 +116,6 @@ void CAboutForm::load()
         label(name)->adjustSize();
 
     get<QPushButton>("Command1")->setEnabled(systemInfoProgram().has_value());
-    centerOnScreen();
 }
 
 } // namespace app

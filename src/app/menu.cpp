@@ -91,7 +91,6 @@ void CChoixForm::load()
     setWindowTitle(legends::GetLegends(453));
     for (const Caption& caption : kCaptions)
         setCaption(control(caption.control), legends::GetLegends(caption.legend));
-    centerOnScreen();
 }
 
 } // namespace app

@@ -74,6 +74,8 @@ forms::Form* showWindow(Window window)
     // The load step may have ended the program or unloaded the window.
     if (loadedWindow(window) != form)
         return nullptr;
+    // Every window is designed to open at the centre of the screen.
+    form->centerOnScreen();
     form->show();
     form->activateWindow();
     return form;

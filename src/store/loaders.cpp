@@ -323,7 +323,8 @@ void loadSection(Group group)
 {
     const QString section = sectionName(group);
     // One read of the file serves every key: nothing else touches it during a load.
-    const QByteArray file = platform::readFileBytes(varIniPath()).value_or(QByteArray());
+    const QByteArray file =
+        userFolderKnown() ? platform::readFileBytes(varIniPath()).value_or(QByteArray()) : QByteArray();
     for (const KeyDef& def : keyTable(group)) {
         const QString text = platform::readProfileValue(file, section, def.key);
         settings().set(group, def.key, text.isEmpty() ? defaultValue(def) : Value::fromText(text));

@@ -146,6 +146,11 @@ QString perUserFolder()
     return s.text(Group::InstallInfo, key::VariablesDir) + u'\\' + s.text(Group::InstallInfo, key::CurrentUser) + u'\\';
 }
 
+bool userFolderKnown()
+{
+    return !settings().text(Group::InstallInfo, key::VariablesDir).isEmpty();
+}
+
 QString varIniPath()
 {
     return perUserFolder() + QStringLiteral("var.ini");

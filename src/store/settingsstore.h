@@ -83,6 +83,11 @@ SettingsStore& settings();
 // The per-user folder as a path text: VariablesDir, "\", CurrentUser, "\". With an empty
 // CurrentUser it holds two separators in a row, which still names the VariablesDir folder.
 QString perUserFolder();
+// Whether pelvor.ini names the root of the user folders. Without it the per-user folder text
+// begins with a lone separator and would name a folder at the root of the file system, which
+// the program never reads nor writes: var.ini then counts as missing and saving is refused.
+bool userFolderKnown();
+
 // perUserFolder() followed by "var.ini".
 QString varIniPath();
 

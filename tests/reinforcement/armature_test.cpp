@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,8 @@ TEST_F(ArmaturePage, OpensWithTheDefaultsAndSavesThemByteForByte)
     auto* page = open();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->tabControl()->tab(), 0);
+    const QPoint offCentre = page->frameGeometry().center() - page->screen()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "the window opens at the centre of the screen";
     for (const char* on : {"Option5", "Option12", "Option21", "Option1", "Option3", "Option9", "Check7", "Check2",
                            "Check1", "Check6"})
         EXPECT_TRUE(checked(page, on)) << on;

@@ -179,3 +179,17 @@ TEST(LoadersFromInstallation, NoInstallationFileReadsNothing)
     LoadVarGene();
     EXPECT_EQ(settings().text(Group::VarGene, "x_lang"), "FRA");
 }
+
+TEST_F(Loaders, WithoutAVariablesFolderNothingIsReadFromTheRootOfTheFileSystem)
+{
+    // "\<user>\var.ini" would be a folder at the root: here a real one, reached as
+    // the root's "tmp\..." path, holding a var.ini the loader must not read.
+    writeVarIni("[Var_arm]\r\nlaye=Sup\r\n");
+    QString user = variables.native(QStringLiteral("user"));
+    user.remove(0, 1).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    settings().set(Group::InstallInfo, key::VariablesDir, Value::fromText(QString()));
+    settings().set(Group::InstallInfo, key::CurrentUser, Value::fromText(user));
+    EXPECT_FALSE(userFolderKnown());
+    LoadVarArm();
+    EXPECT_EQ(field(Group::VarArm, "laye"), Value::fromText("Inf"));
+}

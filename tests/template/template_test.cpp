@@ -363,6 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
                     QDir(i.native(QStringLiteral("Variables/demo"))).removeRecursively();
                 },
                 "VAR_ESSAI.LSP"},
+        Refusal{"NoVariablesFolder",
+                [](uitest::DemoInstall&, sample::SamplePage*) {
+                    store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value());
+                },
+                "[Chemins] Variables"},
         Refusal{"ReadOnlyVarIni",
                 [](uitest::DemoInstall& i, sample::SamplePage*) {
                     QFile::setPermissions(i.native(i.varIni()), QFileDevice::ReadOwner | QFileDevice::ReadGroup);

@@ -10,6 +10,7 @@
 #include "pages/template/lsp/lspwriter.h"
 #include "pages/template/pickers.h"
 #include "platform/prompter.h"
+#include "store/installinfo.h"
 #include "store/settingsstore.h"
 
 namespace page {
@@ -50,6 +51,11 @@ SavePlan planSave(const forms::Form& form, const SaveTable& table)
     files.lspPath = settings.text(Group::InstallInfo, store::key::VariablesDir) + QLatin1Char('\\')
                    + settings.text(Group::InstallInfo, store::key::CurrentUser) + QLatin1String(table.lspFile);
     files.iniPath = store::varIniPath();
+    if (!store::userFolderKnown()) {
+        plan.refusal = QStringLiteral("Le dossier des réglages des utilisateurs n'est pas indiqué dans « %1 » "
+                                      "([Chemins] Variables).").arg(store::pelvorIniPath());
+        return plan;
+    }
 
     for (const SaveRow& row : table.rows) {
         const QString key = QLatin1String(row.key);
