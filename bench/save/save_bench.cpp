@@ -1,11 +1,14 @@
 // The save step's cost: the LSP text of a 100-key page and the batch write of its keys into
-// a var.ini of 20 and of 20,000 lines, both files replaced as the program does.
+// a var.ini of 20 and of 20,000 lines, both files replaced as the program does; and the
+// loading of a section from the same files.
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "pages/template/lsp/lspwriter.h"
 #include "platform/textfile.h"
+#include "store/loaders.h"
 
 namespace {
 
@@ -61,6 +64,19 @@ void saveStep(benchmark::State& state)
     }
 }
 BENCHMARK(saveStep)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// What a page's opening costs on the same files: its section loaded from var.ini.
+void loadSection(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("user"));
+    platform::replaceFile(pathText(dir.filePath(QStringLiteral("user/var.ini"))), varIni(int(state.range(0))), nullptr);
+    store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value::fromText(pathText(dir.path())));
+    store::settings().set(store::Group::InstallInfo, store::key::CurrentUser, store::Value::fromText(QStringLiteral("user")));
+    for (auto _ : state)
+        store::LoadVarArm();
+}
+BENCHMARK(loadSection)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

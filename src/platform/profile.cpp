@@ -139,16 +139,21 @@ QString textProblem(const QString& what, const QString& text)
 
 } // namespace
 
-QString readProfileValue(const QByteArray& file, const QString& section, const QString& key)
+QStringList readProfileValues(const QByteArray& file, const QString& section, const QStringList& keys)
 {
     const std::vector<Line> lines = parseLines(file);
     const SectionSpan span = findSection(lines, section);
-    if (span.header < 0)
-        return QString();
-    const qsizetype entry = findEntry(lines, span, key);
-    if (entry < 0)
-        return QString();
-    return stripQuotes(lines[entry].value).left(MaxValueLength);
+    QStringList values;
+    for (const QString& key : keys) {
+        const qsizetype entry = span.header < 0 ? -1 : findEntry(lines, span, key);
+        values << (entry < 0 ? QString() : stripQuotes(lines[entry].value).left(MaxValueLength));
+    }
+    return values;
+}
+
+QString readProfileValue(const QByteArray& file, const QString& section, const QString& key)
+{
+    return readProfileValues(file, section, {key}).constFirst();
 }
 
 QString readProfileString(const QString& section, const QString& key, const QString& pathText)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -15,6 +16,9 @@ namespace platform {
 
 // The value of section/key in the file's bytes; empty when missing.
 QString readProfileValue(const QByteArray& file, const QString& section, const QString& key);
+// The values of several keys of one section, in the order of the keys, from one reading of
+// the file: a long var.ini is parsed once for a whole section, not once a key.
+QStringList readProfileValues(const QByteArray& file, const QString& section, const QStringList& keys);
 
 // GetPrivateProfileString with a 255-character buffer and the empty default: a missing
 // file, a path text naming no local file, a missing section or key all give the empty text.

@@ -325,9 +325,13 @@ void loadSection(Group group)
     // One read of the file serves every key: nothing else touches it during a load.
     const QByteArray file =
         userFolderKnown() ? platform::readFileBytes(varIniPath()).value_or(QByteArray()) : QByteArray();
-    for (const KeyDef& def : keyTable(group)) {
-        const QString text = platform::readProfileValue(file, section, def.key);
-        settings().set(group, def.key, text.isEmpty() ? defaultValue(def) : Value::fromText(text));
+    QStringList keys;
+    for (const KeyDef& def : keyTable(group))
+        keys << def.key;
+    const QStringList texts = platform::readProfileValues(file, section, keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const KeyDef& def = keyTable(group)[i];
+        settings().set(group, def.key, texts[i].isEmpty() ? defaultValue(def) : Value::fromText(texts[i]));
     }
 }
 
