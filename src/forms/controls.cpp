@@ -15,7 +15,6 @@ ImageBox::ImageBox(QWidget* parent) : QFrame(parent) {}
 
 void ImageBox::setPicture(const QString& resource)
 {
-    m_resource = resource;
     delete m_svg;
     m_svg = nullptr;
     m_pixmap = QPixmap();

@@ -20,7 +20,6 @@ class ImageBox : public QFrame {
 public:
     explicit ImageBox(QWidget* parent = nullptr);
     void setPicture(const QString& resource);
-    QString picture() const { return m_resource; }
     void setStretch(bool stretch);
     void setBorder(bool border);
 
@@ -32,7 +31,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString m_resource;
     QSvgRenderer* m_svg = nullptr;
     QPixmap m_pixmap;
     bool m_stretch = true;
@@ -55,9 +53,6 @@ class LineControl : public QWidget {
     Q_OBJECT
 public:
     LineControl(QWidget* parent, QPoint from, QPoint to, int width, QColor color);
-    QPoint from() const { return m_from; }
-    QPoint to() const { return m_to; }
-    int lineWidth() const { return m_width; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,8 +70,6 @@ class ShapeControl : public QWidget {
 public:
     enum class Form { Rectangle, Circle };
     ShapeControl(QWidget* parent, Form form, int borderWidth, QColor color);
-    int borderWidth() const { return m_border; }
-    Form shapeForm() const { return m_form; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,7 +98,6 @@ public:
     // The caption of the selected tab, as the design tool's Caption property gives it.
     QString caption() const { return m_captions.value(m_current); }
     void setCaption(const QString& caption);
-    QString tabCaption(int index) const { return m_captions.value(index); }
     void setTabCaption(int index, const QString& caption);
     void setTabFont(const QFont& font);
 

@@ -99,11 +99,12 @@ void Form::build(const Design& design)
 
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QWidget*> tabOrder;
     for (const auto& entry : ordered)
         if (entry.second->focusPolicy() & Qt::TabFocus)
-            m_tabOrder.append(entry.second);
-    for (int i = 1; i < m_tabOrder.size(); ++i)
-        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+            tabOrder.append(entry.second);
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 QWidget* Form::create(const Control& row, QWidget* container)

@@ -78,9 +78,6 @@ public:
         Q_ASSERT_X(widget, "Form::get", qPrintable(name));
         return widget;
     }
-    // The controls with a tab index, in tab order.
-    const QList<QWidget*>& tabOrder() const { return m_tabOrder; }
-
     // Places the window at the centre of its screen, outer frame included.
     void centerOnScreen();
 
@@ -106,7 +103,6 @@ private:
     QWidget* create(const Control& row, QWidget* container);
 
     QHash<QString, QWidget*> m_controls;
-    QList<QWidget*> m_tabOrder;
 };
 
 } // namespace forms

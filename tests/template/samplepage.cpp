@@ -121,8 +121,7 @@ void SamplePage::fillControls()
     else if (limit == QLatin1String("IN"))
         get<QRadioButton>("Option2")->setChecked(true);
     get<QCheckBox>("Check1")->setChecked(stored("arond_arm").number() != 0.0);
-    if (const auto code = stored("x_typ_ac").number())
-        page::showStyle(*this, kHookStyles, int(*code));
+    page::showStoredStyle(*this, kHookStyles, stored("x_typ_ac"));
     page::FillCommentList(stored("lst_eca_a").text(), get<QComboBox>("LstModif2"));
 }
 

@@ -336,14 +336,10 @@ void CArmatureForm::fillControls()
         }
     }
 
-    // A stored style that is not one of the group's codes leaves the group as built.
-    for (const auto& [group, key] : {std::pair{&kArrowStyles, "x_typ_fl"}, {&kMarkStyles, "x_typ_ma"},
-                                     {&kHookStyles, "x_typ_ac"}, {&kJoinStyles, "x_typ_ra"}}) {
-        const auto number = stored(key).number();
-        for (const page::Style& s : *group)
-            if (number && *number == s.code)
-                page::showStyle(*this, *group, s.code);
-    }
+    page::showStoredStyle(*this, kArrowStyles, stored("x_typ_fl"));
+    page::showStoredStyle(*this, kMarkStyles, stored("x_typ_ma"));
+    page::showStoredStyle(*this, kHookStyles, stored("x_typ_ac"));
+    page::showStoredStyle(*this, kJoinStyles, stored("x_typ_ra"));
 
     page::FillCommentList(textOf("lst_comm_a"), get<QComboBox>("LstModif1"));
     page::FillCommentList(textOf("lst_eca_a"), get<QComboBox>("LstModif2"));

@@ -53,13 +53,12 @@ public:
     FieldChecks(forms::Form& form, const std::vector<Field>& fields);
     ~FieldChecks() override;
 
-    // Checks the field now, as leaving it would. Returns false when it was rejected.
-    bool checkField(QLineEdit* field);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Checks the field now, as leaving it would. Returns false when it was rejected.
+    bool checkField(QLineEdit* field);
     bool vetoFocusMove(QObject* target);
 
     forms::Form& m_form;

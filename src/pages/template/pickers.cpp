@@ -39,6 +39,14 @@ void showStyle(forms::Form& form, const StyleGroup& group, int code)
         form.control(element)->setVisible(true);
 }
 
+void showStoredStyle(forms::Form& form, const StyleGroup& group, const store::Value& stored)
+{
+    const std::optional<double> number = stored.number();
+    for (const Style& style : group)
+        if (number && *number == style.code)
+            showStyle(form, group, style.code);
+}
+
 void connectPicker(forms::Form& form, const StyleGroup& group)
 {
     for (const Style& style : group) {

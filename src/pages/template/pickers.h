@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "store/settingsstore.h"
+
 namespace forms {
 class Form;
 }
@@ -29,6 +31,10 @@ using StyleGroup = std::vector<Style>;
 // preview elements shown and the group's other elements hidden. A code that matches no
 // style changes nothing.
 void showStyle(forms::Form& form, const StyleGroup& group, int code);
+
+// The load step's choice: the style whose code the stored value equals as a number; a value
+// that is no style's code (or no number) leaves the group as built.
+void showStoredStyle(forms::Form& form, const StyleGroup& group, const store::Value& stored);
 
 // A click on either picture of a pair selects its style; the group must outlive the form.
 void connectPicker(forms::Form& form, const StyleGroup& group);

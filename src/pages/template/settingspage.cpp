@@ -14,7 +14,7 @@ namespace page {
 SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
     : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
 {
-    m_checks = new FieldChecks(*this, spec.fields);
+    new FieldChecks(*this, spec.fields); // owned by the page
     const app::Window window = spec.window;
     connect(get<QPushButton>(spec.returnButton), &QPushButton::clicked, this, [window] { app::ReturnToMenu(window); });
     connect(get<QPushButton>(spec.aboutButton), &QPushButton::clicked, this, [] { app::ShowAboutBox(); });

@@ -53,7 +53,6 @@ public:
 
     void load() final;
     forms::TabControl* tabControl() const;
-    FieldChecks& fieldChecks() { return *m_checks; }
 
     // cmdOK: both files written and the program ended, or the user told why not.
     void saveAndQuit();
@@ -70,7 +69,6 @@ protected:
 
 private:
     const PageSpec& m_spec;
-    FieldChecks* m_checks;
 };
 
 } // namespace page

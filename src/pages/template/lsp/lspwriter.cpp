@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/escape.h"
+#include "store/settingsstore.h"
 
 namespace lsp {
 namespace {
@@ -32,10 +33,10 @@ QString stringLiteral(const QString& text)
 
 std::optional<QString> pathLiteral(const QString& path)
 {
-    const auto doubled = store::escapedPath(path);
-    if (!doubled)
+    if (!store::EscapeBackslashes(path))
         return std::nullopt;
-    return QLatin1Char('"') + escapeQuotes(*doubled) + QLatin1Char('"');
+    const QString doubled = store::settings().text(store::Group::EscapedPath, store::key::EscapedPath);
+    return QLatin1Char('"') + escapeQuotes(doubled) + QLatin1Char('"');
 }
 
 std::optional<QString> numberLiteral(const QString& text)
