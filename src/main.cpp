@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "forms/look.h"
 #include "forms/qtprompter.h"
 #include "forms/startuptiming.h"
@@ -24,7 +24,7 @@ void endProgram()
 {
     static NoMoreQuestions silence;
     platform::setPrompter(&silence);
-    app::unloadAll();
+    shell::unloadAll();
     if (eventLoopRunning)
         QCoreApplication::exit(0);
     else
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 
     app::registerWindows();
     app::Main(arguments);
-    if (!app::anyWindowLoaded())
+    if (!shell::anyWindowLoaded())
         return 0;
     eventLoopRunning = true;
     return application.exec();

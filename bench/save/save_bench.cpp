@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "pages/template/lsp/lspwriter.h"
+#include "lsp/lspwriter.h"
 #include "platform/textfile.h"
 #include "store/loaders.h"
 

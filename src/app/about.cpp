@@ -5,12 +5,14 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "legends/legends.h"
 #include "platform/paths.h"
 #include "store/settingsstore.h"
 
 namespace app {
+
+using namespace shell;
 namespace {
 
 using forms::Control;

@@ -3,10 +3,12 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "legends/legends.h"
 
 namespace app {
+
+using namespace shell;
 namespace {
 
 using forms::Control;

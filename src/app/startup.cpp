@@ -4,7 +4,7 @@
 
 #include "app/about.h"
 #include "app/menu.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "legends/legends.h"
 #include "pages/reinforcement/armature.h"
 #include "store/installinfo.h"
@@ -12,6 +12,8 @@
 #include "store/settingsstore.h"
 
 namespace app {
+
+using namespace shell;
 namespace {
 
 struct Keyword {

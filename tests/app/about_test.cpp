@@ -3,11 +3,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "store/settingsstore.h"
 #include "support/ui/appsession.h"
 
-using app::Window;
+using shell::Window;
 using uitest::AppSession;
 using uitest::DemoInstall;
 
@@ -97,7 +97,7 @@ TEST_F(AppSession, AboutKeepsAStoredBlankAndIsNotRecomputedWhenAskedAgain)
     store::settings().set(store::Group::InstallInfo, store::key::PelvorVersion, store::Value::fromText(" "));
 
     uitest::click(menu, QStringLiteral("CmdChoixAbout"));
-    forms::Form* about = app::loadedWindow(Window::About);
+    forms::Form* about = shell::loadedWindow(Window::About);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(installInfo(store::key::PelvorVersion), QStringLiteral(" "));
     const QString versionLine = labelText(about, "txt_about(8)");
@@ -107,7 +107,7 @@ TEST_F(AppSession, AboutKeepsAStoredBlankAndIsNotRecomputedWhenAskedAgain)
     uitest::click(menu, QStringLiteral("CmdChoixAbout"));
     uitest::settle();
 
-    EXPECT_EQ(app::loadedWindow(Window::About), about);
+    EXPECT_EQ(shell::loadedWindow(Window::About), about);
     EXPECT_EQ(labelText(about, "txt_about(8)"), versionLine);
     EXPECT_EQ(loadedWindows(), (QList<Window>{Window::Menu, Window::About}));
 }

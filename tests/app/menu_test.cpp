@@ -2,10 +2,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "support/ui/appsession.h"
 
-using app::Window;
+using shell::Window;
 using uitest::AppSession;
 
 namespace {
@@ -138,7 +138,7 @@ TEST_P(MenuButton, ClosesTheMenuForItsPage)
         EXPECT_TRUE(loadedWindows().isEmpty());
         EXPECT_EQ(lastWindowClosedCount, 1);
         EXPECT_TRUE(programEnd.ended());
-    } else if (app::isAvailable(*press.page)) {
+    } else if (shell::isAvailable(*press.page)) {
         EXPECT_EQ(loadedWindows(), QList<Window>{*press.page});
         EXPECT_FALSE(programEnd.ended());
     } else {
@@ -177,7 +177,7 @@ TEST_F(Menu, AboutThenAPageClosesTheMenuAndLeavesTheAboutBoxOpen)
     uitest::click(menu, QStringLiteral("CmdChoixArm"));
     uitest::settle();
     EXPECT_EQ(loadedWindows(), (QList<Window>{Window::About, Window::Armature}));
-    EXPECT_TRUE(app::loadedWindow(Window::About)->isVisible());
+    EXPECT_TRUE(shell::loadedWindow(Window::About)->isVisible());
     EXPECT_FALSE(programEnd.ended());
 }
 
@@ -229,7 +229,7 @@ TEST_P(MenuLeave, EndsTheProgramUnlessTheAboutBoxStaysAfterTheCloseBox)
     EXPECT_EQ(programEnd.ended(), !aboutStays);
     EXPECT_EQ(lastWindowClosedCount, leave.closeBox && !leave.aboutOpen ? 1 : 0);
     if (aboutStays) {
-        uitest::click(app::loadedWindow(Window::About), QStringLiteral("cmdOK"));
+        uitest::click(shell::loadedWindow(Window::About), QStringLiteral("cmdOK"));
         uitest::settle();
         EXPECT_TRUE(loadedWindows().isEmpty());
         EXPECT_EQ(lastWindowClosedCount, 1);

@@ -1,10 +1,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "support/ui/appsession.h"
 
-using app::Window;
+using shell::Window;
 using uitest::AppSession;
 
 namespace {
@@ -43,7 +43,7 @@ class StartUp : public AppSession, public ::testing::WithParamInterface<CommandL
 TEST_P(StartUp, OpensTheNamedWindowAloneOrElseTheMenu)
 {
     const CommandLine& line = GetParam();
-    const Window expected = app::isAvailable(line.names) ? line.names : Window::Menu;
+    const Window expected = shell::isAvailable(line.names) ? line.names : Window::Menu;
 
     forms::Form* window = start(line.arguments);
 

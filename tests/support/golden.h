@@ -1,6 +1,6 @@
 #pragma once
 
-// Files compared byte for byte with a stored golden copy under tests/<dir>/golden/.
+// Files compared byte for byte with a stored golden copy under tests/pages/<dir>/golden/.
 // DREMLIN_UPDATE_GOLDEN=1 rewrites the copies from what the test produced: review the diff.
 
 #include <QByteArray>
@@ -12,7 +12,7 @@ namespace golden {
 
 inline QString path(const char* dir, const char* name)
 {
-    return QStringLiteral(DREMLIN_SOURCE_DIR "/tests/") + QLatin1String(dir) + QStringLiteral("/golden/")
+    return QStringLiteral(DREMLIN_SOURCE_DIR "/tests/pages/") + QLatin1String(dir) + QStringLiteral("/golden/")
            + QLatin1String(name);
 }
 

@@ -25,7 +25,7 @@ Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
 
 // clang-format off
 const page::PageSpec kSpec{
-    app::Window::Armature, "Armature", 7320, 4560, 453,
+    shell::Window::Armature, "Armature", 7320, 4560, 453,
     "Command2", "cmdAbout", "CmdCancel",
     {715, 807, 387, 388, 448, 808, 809, 420, 704},
     {

@@ -7,7 +7,7 @@
 
 #include "forms/form.h"
 #include "pages/template/lists.h"
-#include "pages/template/lsp/lspwriter.h"
+#include "lsp/lspwriter.h"
 #include "pages/template/pickers.h"
 #include "platform/prompter.h"
 #include "store/installinfo.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "pages/template/lsp/lspwriter.h"
+#include "lsp/lspwriter.h"
 
 namespace forms {
 class Form;

@@ -15,10 +15,10 @@ SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
     : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
 {
     new FieldChecks(*this, spec.fields); // owned by the page
-    const app::Window window = spec.window;
-    connect(get<QPushButton>(spec.returnButton), &QPushButton::clicked, this, [window] { app::ReturnToMenu(window); });
-    connect(get<QPushButton>(spec.aboutButton), &QPushButton::clicked, this, [] { app::ShowAboutBox(); });
-    connect(get<QPushButton>(spec.cancelButton), &QPushButton::clicked, this, [] { app::QuitProgram(); });
+    const shell::Window window = spec.window;
+    connect(get<QPushButton>(spec.returnButton), &QPushButton::clicked, this, [window] { shell::ReturnToMenu(window); });
+    connect(get<QPushButton>(spec.aboutButton), &QPushButton::clicked, this, [] { shell::ShowAboutBox(); });
+    connect(get<QPushButton>(spec.cancelButton), &QPushButton::clicked, this, [] { shell::QuitProgram(); });
     connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [this] { saveAndQuit(); });
     connect(tabControl(), &forms::TabControl::tabChanged, this, [this] { CaptionTabControls(); });
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "forms/form.h"
 #include "pages/template/fieldchecks.h"
 #include "pages/template/filepickers.h"
@@ -25,7 +25,7 @@ struct Caption {
 // What a settings page is, apart from its controls: its frame buttons, legends, the store
 // group it shows, its field checks and its save table.
 struct PageSpec {
-    app::Window window;
+    shell::Window window;
     const char* title;            // design title
     int clientWidth;              // twips
     int clientHeight;

@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "app/windows.h"
+#include "shell/windows.h"
 #include "store/settingsstore.h"
 #include "support/ui/uisupport.h"
 
-namespace app {
+namespace shell {
 inline void PrintTo(Window window, std::ostream* os)
 {
     static const char* const names[] = {"Menu",     "About", "Armature", "General", "Metal",     "Ripa",
                                         "Prefa",    "Treillis", "Tosk",  "ArmAuto", "ListeFers", "Coffrage"};
     *os << names[int(window)];
 }
-} // namespace app
+} // namespace shell
 
 namespace uitest {
 
@@ -32,9 +32,9 @@ protected:
     void SetUp() override
     {
         store::settings().clear();
-        app::resetWindows();
+        shell::resetWindows();
         app::registerWindows();
-        app::setLastWindowClosedHandler([this] {
+        shell::setLastWindowClosedHandler([this] {
             ++lastWindowClosedCount;
             platform::quitProgram();
         });
@@ -42,9 +42,9 @@ protected:
 
     void TearDown() override
     {
-        app::unloadAll();
+        shell::unloadAll();
         settle();
-        app::resetWindows();
+        shell::resetWindows();
         settle();
         store::settings().clear();
         EXPECT_EQ(prompter.pendingAnswers(), 0) << "answers left unused";
@@ -57,25 +57,25 @@ protected:
     {
         app::Main(arguments);
         settle();
-        for (app::Window w : allWindows())
-            if (forms::Form* form = app::loadedWindow(w))
+        for (shell::Window w : allWindows())
+            if (forms::Form* form = shell::loadedWindow(w))
                 return form;
         return nullptr;
     }
 
     // The windows loaded now.
-    static QList<app::Window> loadedWindows()
+    static QList<shell::Window> loadedWindows()
     {
-        QList<app::Window> loaded;
-        for (app::Window w : allWindows())
-            if (app::loadedWindow(w))
+        QList<shell::Window> loaded;
+        for (shell::Window w : allWindows())
+            if (shell::loadedWindow(w))
                 loaded.append(w);
         return loaded;
     }
 
-    static QList<app::Window> allWindows()
+    static QList<shell::Window> allWindows()
     {
-        using app::Window;
+        using shell::Window;
         return {Window::Menu,  Window::About,    Window::Armature, Window::General,
                 Window::Metal, Window::Ripa,     Window::Prefa,    Window::Treillis,
                 Window::Tosk,  Window::ArmAuto,  Window::ListeFers, Window::Coffrage};
@@ -83,16 +83,16 @@ protected:
 
     // Registers a bare window in place of a page that is not built yet, so that opening a
     // page can be tested whatever pages exist.
-    static void standInFor(app::Window page)
+    static void standInFor(shell::Window page)
     {
-        if (!app::isAvailable(page))
-            app::registerWindow(page, [] { return new forms::Form(QStringLiteral("stand-in"), 3000, 2000, {}); });
+        if (!shell::isAvailable(page))
+            shell::registerWindow(page, [] { return new forms::Form(QStringLiteral("stand-in"), 3000, 2000, {}); });
     }
 
     DemoInstall install;
     RecordingPrompter prompter;
     RecordingFilePicker filePicker;
-    ProgramEnd programEnd{[] { app::unloadAll(); }};
+    ProgramEnd programEnd{[] { shell::unloadAll(); }};
     int lastWindowClosedCount = 0;
 };
 

@@ -103,7 +103,7 @@ protected:
     {
         if (!varIni.isNull())
             install.writeText(install.varIni(), varIni);
-        app::registerWindow(app::Window::General, [] { return new sample::SamplePage; });
+        shell::registerWindow(shell::Window::General, [] { return new sample::SamplePage; });
         auto* page = qobject_cast<sample::SamplePage*>(start({QStringLiteral("VGene")}));
         EXPECT_TRUE(page);
         if (page) {

@@ -142,7 +142,7 @@ TEST_F(ArmaturePage, LoadStepTestsEachStoredValueAsSpecified)
             EXPECT_TRUE(chosen(name)) << c.stored << ": " << name;
         for (const char* name : c.off)
             EXPECT_FALSE(chosen(name)) << c.stored << ": " << name;
-        app::unloadAll();
+        shell::unloadAll();
         uitest::settle();
     }
 }
@@ -206,7 +206,7 @@ TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)
 {
     useLocale(QLocale::English, QLocale::UnitedStates);
     install.writeText(install.varIni(), QString());
-    QFile hand(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/reinforcement/golden/hand_var.ini"));
+    QFile hand(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/pages/reinforcement/golden/hand_var.ini"));
     ASSERT_TRUE(hand.open(QIODevice::ReadOnly));
     QFile::remove(install.native(install.varIni()));
     ASSERT_TRUE(hand.copy(install.native(install.varIni())));
@@ -287,7 +287,7 @@ TEST_F(ArmaturePage, EveryTabCanBeShownInFrenchAndEnglish)
         // The frame below the window is never seen.
         const QRect frame(page->control("Frame12")->mapTo(page, QPoint(0, 0)), page->control("Frame12")->size());
         EXPECT_FALSE(page->rect().intersects(frame));
-        app::unloadAll();
+        shell::unloadAll();
         uitest::settle();
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";

@@ -4,7 +4,7 @@
 
 #include "forms/form.h"
 
-namespace app {
+namespace shell {
 
 // Every window of the program; each has at most one instance at a time.
 enum class Window {
@@ -49,9 +49,9 @@ void unloadAll();
 // Called when the last window has closed; the program's end by default.
 void setLastWindowClosedHandler(std::function<void()> handler);
 
-} // namespace app
+} // namespace shell
 
-namespace app {
+namespace shell {
 
 // The buttons every window shares.
 void ShowAboutBox();                 // the About box beside the caller, which stays usable
@@ -59,4 +59,4 @@ void QuitProgram();                  // ends the program at once; nothing is wri
 void OpenPage(Window page);          // the menu's page buttons: unload the menu, show the page
 void ReturnToMenu(Window page);      // a page's return button: unload it, show the menu
 
-} // namespace app
+} // namespace shell

@@ -1,4 +1,4 @@
-#include "pages/template/lsp/lspwriter.h"
+#include "lsp/lspwriter.h"
 
 #include <QFile>
 #include <QLocale>

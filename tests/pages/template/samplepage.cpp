@@ -57,7 +57,7 @@ forms::Design sampleDesign()
 }
 
 const page::PageSpec kSpec{
-    app::Window::General, "Essai", 6000, 4500, 453,
+    shell::Window::General, "Essai", 6000, 4500, 453,
     "Command2", "cmdAbout", "CmdCancel",
     {715, 807},
     {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},

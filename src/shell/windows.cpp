@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "shell/windows.h"
 
 #include <QHash>
 #include <QPointer>
@@ -6,7 +6,7 @@
 
 #include "platform/prompter.h"
 
-namespace app {
+namespace shell {
 namespace {
 
 struct Registry {
@@ -118,9 +118,9 @@ void setLastWindowClosedHandler(std::function<void()> handler)
     registry().lastWindowClosed = std::move(handler);
 }
 
-} // namespace app
+} // namespace shell
 
-namespace app {
+namespace shell {
 
 void ShowAboutBox()
 {
@@ -147,4 +147,4 @@ void ReturnToMenu(Window page)
     showWindow(Window::Menu);
 }
 
-} // namespace app
+} // namespace shell
