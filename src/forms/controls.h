@@ -97,6 +97,7 @@ public:
 
     // The caption of the selected tab, as the design tool's Caption property gives it.
     QString caption() const { return m_captions.value(m_current); }
+    QString tabCaption(int index) const { return m_captions.value(index); }
     void setCaption(const QString& caption);
     void setTabCaption(int index, const QString& caption);
     void setTabFont(const QFont& font);

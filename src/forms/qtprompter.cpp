@@ -48,7 +48,8 @@ QString qtFilter(const QString& filter)
 QString QtFilePicker::openFile(const QString& title, const QString& filter, const QString& preset)
 {
     QFileDialog dialog(QApplication::activeWindow(), title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The pages take any name: no existence, extension or length test.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(qtFilter(filter));
     if (!preset.isEmpty()) {

@@ -1,21 +1,17 @@
 #include "pages/reinforcement/armature.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
-#include "forms/controls.h"
 #include "pages/reinforcement/armature_design.h"
-#include "pages/template/lists.h"
 #include "pages/template/pickers.h"
 
 namespace reinforcement {
 namespace {
 
 using page::Check;
+using page::Member;
+using page::Show;
 using page::ValueForm;
 using store::Value;
 
@@ -23,12 +19,30 @@ Value n(qint16 number) { return Value::fromInteger(number); }
 Value d(double number) { return Value::fromDecimal(number); }
 Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
 
+// The preview elements each arrow style shows.
+QStringList arrow(int style)
+{
+    return page::arrowShows(
+        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
+        {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text9", "Text11"});
+}
+
+const QStringList kTextStyles{"Gc1", "Gc2", "Gc3", "Gc4", "Gc5", "Gc7", "Gc10", "Gc15"};
+
 // clang-format off
 const page::PageSpec kSpec{
-    shell::Window::Armature, "Armature", 7320, 4560, 453,
-    "Command2", "cmdAbout", "CmdCancel",
-    {715, 807, 387, 388, 448, 808, 809, 420, 704},
-    {
+    .window = shell::Window::Armature,
+    .title = "Armature",
+    .clientWidth = 7320,
+    .clientHeight = 4560,
+    .titleLegend = 453,
+    .returnButton = "Command2",
+    .aboutButton = "cmdAbout",
+    .cancelButton = "CmdCancel",
+    .okButton = "cmdOK",
+    .tabControl = "SSTab1",
+    .tabLegends = {715, 807, 387, 388, 448, 808, 809, 420, 704},
+    .tabCaptions = {
         {{"Cadre5", 453}, {"Check7", 847}, {"Check1", 384}, {"Check6", 382}, {"Label12", 849}, {"Label17", 848},
          {"Label29", 1955}, {"Cadre4", 705}, {"Frame7(4)", 321}, {"Label11(4)", 311}, {"Etiquette4", 844},
          {"Etiquette6", 845}},
@@ -52,172 +66,102 @@ const page::PageSpec kSpec{
          {"Option11", 1842}, {"Frame18", 811}, {"Check5", 812}, {"Frame17", 755}, {"Label26", 756},
          {"Label27", 1877}},
     },
-    false, store::Group::VarArm, false, store::Group::VarArm,
-    {
-        {"Text1", "x_ec_def", Check::Number, n(20)},
-        {"Text2", "epai_dalle", Check::NumberNoSign, n(20)},
-        {"Text3", "enrob_arm", Check::NumberNoSign, d(2.5)},
-        {"Text4", "x_color_arm", Check::NumberNoPoint, n(2)},
-        {"Text5", "x_lay_arm_inf", Check::DefaultText, t("ARMINF")},
-        {"Text6", "x_lay_arm_sup", Check::DefaultText, t("ARMSUP")},
-        {"Text7", "x_tl_arm_sup", Check::DefaultText, t("CACHE")},
-        {"Text8", "x_color_chtxt_arm", Check::Color, n(1)},
-        {"Text9", "x_ep_bfl", Check::Number, n(0)},
-        {"Text10", "x_la_fl", Check::Number, d(1.5)},
-        {"Text11", "x_la_bfl", Check::Number, n(6)},
-        {"Text12", "x_lg_fl", Check::Number, n(4)},
-        {"Text13", "x_color_fl", Check::Color, n(2)},
-        {"Text14", "x_ep_ma", Check::Number, d(0.2)},
-        {"Text15", "x_la_ma", Check::Number, d(2.8)},
-        {"Text16", "x_lg_ma", Check::Number, n(10)},
-        {"Text17", "x_color_ma", Check::Color, n(3)},
-        {"Text18", "x_la_ac", Check::Number, d(2.5)},
-        {"Text19", "x_color_ac", Check::Color, n(2)},
-        {"Text20", "x_la_ra", Check::Number, d(1.8)},
-        {"Text21", "x_color_ra", Check::Color, n(7)},
-        {"Text22", "fact_ins_past", Check::Number, n(1)},
-        {"Text23", "val_trich", Check::NumberNoSign, n(1)},
-        {"Text24", "x_color_rapfl", Check::Color, n(7)},
-        {"Text25", "x_color_rapma", Check::Color, n(7)},
-        {"Text26", "x_color_miniat", Check::Color, n(3)},
-        {"Text27", "x_di_def", Check::NumberPointSix, n(10)},
-        {"Text28", "x_color_pt", Check::NumberNoPoint, n(3)},
-        {"Text29", "x_nZoneA", Check::DefaultText, t("ARMZONE_")},
-        {"Text30", "x_coZone1A", Check::NumberNoPoint, n(1)},
-        {"Text31", "x_coZone2A", Check::NumberNoPoint, n(2)},
-        {"Text32", "x_coZone3A", Check::NumberNoPoint, n(3)},
-        {"Text33", "x_coZone4A", Check::NumberNoPoint, n(4)},
-        {"Text34", "x_iZone1A", Check::DefaultText, t("1")},
-        {"Text35", "x_iZone2A", Check::DefaultText, t("2")},
-        {"Text36", "x_iZone3A", Check::DefaultText, t("3")},
-        {"Text37", "x_iZone4A", Check::DefaultText, t("4")},
-        {"Text38", "x_no_plot", Check::DefaultText, t("Liste de fers.dwt")},
-        {"Text39", "x_nom_logo", Check::DefaultText, t("Lst_Logo_PelVOR.dwg")},
-        {"Text40", "x_di_pt", Check::NumberPointSix, n(3)},
-        {"Text41", "x_max_cara_a", Check::Number, n(99)},
+    .section = store::Group::VarArm,
+    .group = store::Group::VarArm,
+    // In the order OK writes them.
+    .settings = {
+        page::choice("alpha_napbar", ValueForm::Member, Show::Number, {{"Option5", "1", ") ;0 arabe  1 romain"}, {"Option6", "0", ") ;0 arabe  1 romain"}}).orElse("Option6"),
+        page::choice("laye", ValueForm::QuotedMember, Show::NoCase, {{"Option21", "Inf", ") ;Nappe d'armature choisie pour le pose des barres"}, {"Option22", "Sup", ") ;Nappe d'armature choisie pour le pose des barres"}}).orElse("Option22"),
+        page::choice("deslim", ValueForm::QuotedMember, Show::Initials, {{"Option1", "Actif", ") ;Type de limites pour la sortie des pastilles"}, {"Option2", "Inactif", ") ;Type de limites pour la sortie des pastilles"}}),
+        page::choice("x_empl_bchamp", ValueForm::QuotedMember, Show::Exact, {{"Option12", "P", ") ;Emplacement barre champ biais - petit"}, {"Option13", "M", ") ;Emplacement barre champ biais - milieu"}, {"Option14", "G", ") ;Emplacement barre champ biais - grand"}}),
+        page::choice("choi_mod_num", ValueForm::Member, Show::Number, {{"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
+        page::field("Text1", "x_ec_def", ValueForm::Quoted, Check::Number, n(20), ") ;Ecartement par défaut"),
+        page::field("Text41", "x_max_cara_a", ValueForm::Quoted, Check::Number, n(99), ") ;Nom maximum de caractère avant compression"),
+        page::field("Text27", "x_di_def", ValueForm::Quoted, Check::NumberPointSix, n(10), ") ;Diamètre par défaut"),
+        page::field("Text40", "x_di_pt", ValueForm::Quoted, Check::NumberPointSix, n(3), ") ;Facteur de la barre en coupe"),
+        page::field("Text22", "fact_ins_past", ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
+        page::field("Text23", "val_trich", ValueForm::Bare, Check::NumberNoSign, n(1), ") ;Valeur de triche pour le dessin des barres"),
+        page::field("Text2", "epai_dalle", ValueForm::Bare, Check::NumberNoSign, n(20), ") ; Epaisseur de la dalle"),
+        page::field("Text3", "enrob_arm", ValueForm::Bare, Check::NumberNoSign, d(2.5), ") ;Enrobage des armatures"),
+        page::checkBox("arond_arm", "Check7", Show::NonZero, ") ;Dessin de l'arrondi de la barre - Actif", ") ;Dessin de l'arrondi de la barre - Inactif"),
+        page::checkBox("x_ded_enrob", "Check6", Show::NonZero, ") ;Déduction des enrobages - Actif", ") ;Déduction des enrobages - Inactif"),
+        page::checkBox("sor_rem_lst", "Check5", Show::NonZero, ") ;Sortie des remarques dans la liste de fers - Actif", ") ;Sortie des remarques dans la liste de fers - Inactif"),
+        page::checkBox("x_InversImprimLst", "Check8", Show::NonZero, ") ;Inversion de la sortie de la liste de fers lors de l'impression - Actif", ") ;Inversion de la sortie de la liste de fers lors de l'impression - Inactif"),
+        page::checkBox("x_ent_rect", "Check9", Show::NonZero, ") ;Suppression du cadre lors de la pose par champ - Actif", ") ;Suppression du cadre lors de la pose par champ - Inactif"),
+        page::choice("margepageslistefers", ValueForm::Member, Show::Number, {{"Option3", "15", ") ;Marge en mm de la liste de fers"}, {"Option4", "20", ") ;Marge en mm de la liste de fers"}}).clearOnMiss(),
+        page::choice("x_aff_arc", ValueForm::Member, Show::Exact, {{"Option9", "0", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en degrés"}, {"Option10", "1", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en grades"}, {"Option11", "2", ") ;Reprèsentation shéma arrondi dans liste fers rayon + lg de l'arc"}}),
+        page::checkBox("x_rech_nopos", "Check2", Show::NonZero, ") ;Recherche automatique des positions identiques lors de la pose de la barre", ") ;Recherche automatique des positions identiques lors de la pose de la barre"),
+        page::checkBox("aff_rep_barre", "Check3", Show::NonZero, ") ;Afiche le nombre de répétition à côté de la pastille", ") ;N'afiche pas le nombre de répétition à côté de la pastille"),
+        page::checkBox("aff_nappe_barre", "Check4", Show::NonZero, ") ;Affiche la nappe à coté de la pastille", ") ;N'affiche pas la nappe à coté de la pastille"),
+        page::checkBox("x_trich_bar", "Check1", Show::NonZero, ") ;Dessin de la barre avec facteur de triche", ") ;Dessin de la barre sans facteur de triche"),
+        page::field("Text4", "x_color_arm", ValueForm::Bare, Check::NumberNoPoint, n(2), ") ;Couleur de la barre d'armature en plan"),
+        page::field("Text28", "x_color_pt", ValueForm::Bare, Check::NumberNoPoint, n(3), ") ;Couleur de la barre d'armature en coupe"),
+        page::field("Text5", "x_lay_arm_inf", ValueForm::Quoted, Check::DefaultText, t("ARMINF"), ") ;Plan a utilisé pour la nappe inférieur"),
+        page::field("Text6", "x_lay_arm_sup", ValueForm::Quoted, Check::DefaultText, t("ARMSUP"), ") ;Plan a utilisé pour la nappe aupérieur"),
+        page::field("Text7", "x_tl_arm_sup", ValueForm::Quoted, Check::DefaultText, t("CACHE"), ") ;Type de ligne a utilisé pour la nappe supérieur"),
+        page::field("Text8", "x_color_chtxt_arm", ValueForm::Bare, Check::Color, n(1), ") ;Couleur du texte des informations dans les champs de pose"),
+        page::combo("x_style_chtxt_arm", "Combo1", kTextStyles, ") ;Style de texte des informations dans les champs de pose"),
+        page::choice("x_typ_fl", ValueForm::Member, Show::Number, {
+            {"Image1", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
+            {"Image2", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
+            {"Image3", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
+            {"Image4", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
+            {"Image5", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
+            {"Image6", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
+        page::field("Text12", "x_lg_fl", ValueForm::Bare, Check::Number, n(4), ") ;Longueur de la fléche"),
+        page::field("Text10", "x_la_fl", ValueForm::Bare, Check::Number, d(1.5), ") ;Largeur de la fléche"),
+        page::field("Text11", "x_la_bfl", ValueForm::Bare, Check::Number, n(6), ") ;Largeur de la marque fléche"),
+        page::field("Text9", "x_ep_bfl", ValueForm::Bare, Check::Number, n(0), ") ;Epaisseur de la marque fléche"),
+        page::field("Text13", "x_color_fl", ValueForm::Bare, Check::Color, n(2), ") ;Couleur de la fléche"),
+        page::field("Text24", "x_color_rapfl", ValueForm::Bare, Check::Color, n(7), ") ;Couleur ligne de rappel pour flèche"),
+        page::field("Text17", "x_color_ma", ValueForm::Bare, Check::Color, n(3), ") ;Couleur du bâton"),
+        page::field("Text25", "x_color_rapma", ValueForm::Bare, Check::Color, n(7), ") ;Couleur ligne de rappel pour marque"),
+        page::field("Text26", "x_color_miniat", ValueForm::Bare, Check::Color, n(3), ") ;couleur pour le dessin des barres en miniature"),
+        page::choice("x_typ_ma", ValueForm::Member, Show::Number, {
+            {"Image7", "3", ") ;Style du bâton - avec barre", {"Line2(7)", "Line7(11)", "Line7(13)", "Line7(14)", "Text14"}},
+            {"Image8", "2", ") ;Style du bâton - avec rond vide", {"Shape3", "Line7(6)", "Text14"}},
+            {"Image9", "1", ") ;Style du bâton - avec rond plein", {"Shape6"}}}),
+        page::field("Text16", "x_lg_ma", ValueForm::Bare, Check::Number, n(10), ") ;Longueur du bâton"),
+        page::field("Text15", "x_la_ma", ValueForm::Bare, Check::Number, d(2.8), ") ;Largeur du bâton"),
+        page::field("Text14", "x_ep_ma", ValueForm::Bare, Check::Number, d(0.2), ") ;Epaisseur du bâton"),
+        page::choice("x_typ_ac", ValueForm::Member, Show::Number, {
+            {"Image10", "1", ") ;Style d'accrochage - croix", {"Line5(0)", "Line5(1)"}},
+            {"Image11", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
+            {"Image12", "3", ") ;Style d'accrochage - rond plein", {"Shape4"}}}),
+        page::field("Text19", "x_color_ac", ValueForm::Bare, Check::Color, n(2), ") ;Couleur d'accrochage - croix"),
+        page::field("Text18", "x_la_ac", ValueForm::Bare, Check::Number, d(2.5), ") ;Largeur d'accrochage"),
+        page::choice("x_typ_ra", ValueForm::Member, Show::Number, {
+            {"Image13", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
+            {"Image14", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
+            {"Image15", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape5"}}}),
+        page::field("Text21", "x_color_ra", ValueForm::Bare, Check::Color, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
+        page::field("Text20", "x_la_ra", ValueForm::Bare, Check::Number, d(1.8), ") ;Largeur du raccord de la sortie des pastilles"),
+        page::field("Text29", "x_nZoneA", ValueForm::Quoted, Check::DefaultText, t("ARMZONE_"), ") ;Nom de base pour le layer des zone armature"),
+        page::field("Text30", "x_coZone1A", ValueForm::Quoted, Check::NumberNoPoint, n(1), ") ;couleur des zone nappe 1 armature"),
+        page::field("Text31", "x_coZone2A", ValueForm::Quoted, Check::NumberNoPoint, n(2), ") ;couleur des zone nappe 2 armature"),
+        page::field("Text32", "x_coZone3A", ValueForm::Quoted, Check::NumberNoPoint, n(3), ") ;couleur des zone nappe 3 armature"),
+        page::field("Text33", "x_coZone4A", ValueForm::Quoted, Check::NumberNoPoint, n(4), ") ;couleur des zone nappe 4 armature"),
+        page::field("Text34", "x_iZone1A", ValueForm::Quoted, Check::DefaultText, t("1"), ") ;indice des zone nappe 1 armature"),
+        page::field("Text35", "x_iZone2A", ValueForm::Quoted, Check::DefaultText, t("2"), ") ;indice des zone nappe 2 armature"),
+        page::field("Text36", "x_iZone3A", ValueForm::Quoted, Check::DefaultText, t("3"), ") ;indice des zone nappe 3 armature"),
+        page::field("Text37", "x_iZone4A", ValueForm::Quoted, Check::DefaultText, t("4"), ") ;indice des zone nappe 4 armature"),
+        page::field("Text38", "x_no_plot", ValueForm::Path, Check::DefaultText, t("Liste de fers.dwt"), ") ;Nom du fichier gabarit à utiliser pur les listes de fers"),
+        page::field("Text39", "x_nom_logo", ValueForm::Path, Check::DefaultText, t("Lst_Logo_PelVOR.dwg"), ") ;Nom du fichier logo à utiliser pur les listes de fers"),
+        page::list("lst_comm_a", "LstModif1", ";Liste des commantaires proposés"),
+        page::list("lst_eca_a", "LstModif2", ";Liste des ecartements proposés"),
+        // Shown only, in a frame that lies outside the window.
+        page::label("Label14", "Path_barre"),
     },
-    {"\\VAR_ARM.LSP", "Var_Arm", {
-        {ValueForm::Member, "alpha_napbar", "Option5", "1", ") ;0 arabe  1 romain"},
-        {ValueForm::Member, "alpha_napbar", "Option6", "0", ") ;0 arabe  1 romain"},
-        {ValueForm::QuotedMember, "laye", "Option21", "Inf", ") ;Nappe d'armature choisie pour le pose des barres"},
-        {ValueForm::QuotedMember, "laye", "Option22", "Sup", ") ;Nappe d'armature choisie pour le pose des barres"},
-        {ValueForm::QuotedMember, "deslim", "Option1", "Actif", ") ;Type de limites pour la sortie des pastilles"},
-        {ValueForm::QuotedMember, "deslim", "Option2", "Inactif", ") ;Type de limites pour la sortie des pastilles"},
-        {ValueForm::QuotedMember, "x_empl_bchamp", "Option12", "P", ") ;Emplacement barre champ biais - petit"},
-        {ValueForm::QuotedMember, "x_empl_bchamp", "Option13", "M", ") ;Emplacement barre champ biais - milieu"},
-        {ValueForm::QuotedMember, "x_empl_bchamp", "Option14", "G", ") ;Emplacement barre champ biais - grand"},
-        {ValueForm::Member, "choi_mod_num", "Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
-        {ValueForm::Member, "choi_mod_num", "Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"},
-        {ValueForm::Quoted, "x_ec_def", "Text1", "", ") ;Ecartement par défaut"},
-        {ValueForm::Quoted, "x_max_cara_a", "Text41", "", ") ;Nom maximum de caractère avant compression"},
-        {ValueForm::Quoted, "x_di_def", "Text27", "", ") ;Diamètre par défaut"},
-        {ValueForm::Quoted, "x_di_pt", "Text40", "", ") ;Facteur de la barre en coupe"},
-        {ValueForm::Bare, "fact_ins_past", "Text22", "", ") ;Facteur d'insertion du bloc de la pastille"},
-        {ValueForm::Bare, "val_trich", "Text23", "", ") ;Valeur de triche pour le dessin des barres"},
-        {ValueForm::Bare, "epai_dalle", "Text2", "", ") ; Epaisseur de la dalle"},
-        {ValueForm::Bare, "enrob_arm", "Text3", "", ") ;Enrobage des armatures"},
-        {ValueForm::Member, "arond_arm", "Check7", "1", ") ;Dessin de l'arrondi de la barre - Actif"},
-        {ValueForm::Member, "arond_arm", "Check7", "0", ") ;Dessin de l'arrondi de la barre - Inactif"},
-        {ValueForm::Member, "x_ded_enrob", "Check6", "1", ") ;Déduction des enrobages - Actif"},
-        {ValueForm::Member, "x_ded_enrob", "Check6", "0", ") ;Déduction des enrobages - Inactif"},
-        {ValueForm::Member, "sor_rem_lst", "Check5", "1", ") ;Sortie des remarques dans la liste de fers - Actif"},
-        {ValueForm::Member, "sor_rem_lst", "Check5", "0", ") ;Sortie des remarques dans la liste de fers - Inactif"},
-        {ValueForm::Member, "x_InversImprimLst", "Check8", "1", ") ;Inversion de la sortie de la liste de fers lors de l'impression - Actif"},
-        {ValueForm::Member, "x_InversImprimLst", "Check8", "0", ") ;Inversion de la sortie de la liste de fers lors de l'impression - Inactif"},
-        {ValueForm::Member, "x_ent_rect", "Check9", "1", ") ;Suppression du cadre lors de la pose par champ - Actif"},
-        {ValueForm::Member, "x_ent_rect", "Check9", "0", ") ;Suppression du cadre lors de la pose par champ - Inactif"},
-        {ValueForm::Member, "margepageslistefers", "Option3", "15", ") ;Marge en mm de la liste de fers"},
-        {ValueForm::Member, "margepageslistefers", "Option4", "20", ") ;Marge en mm de la liste de fers"},
-        {ValueForm::Member, "x_aff_arc", "Option9", "0", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en degrés"},
-        {ValueForm::Member, "x_aff_arc", "Option10", "1", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en grades"},
-        {ValueForm::Member, "x_aff_arc", "Option11", "2", ") ;Reprèsentation shéma arrondi dans liste fers rayon + lg de l'arc"},
-        {ValueForm::Member, "x_rech_nopos", "Check2", "1", ") ;Recherche automatique des positions identiques lors de la pose de la barre"},
-        {ValueForm::Member, "x_rech_nopos", "Check2", "0", ") ;Recherche automatique des positions identiques lors de la pose de la barre"},
-        {ValueForm::Member, "aff_rep_barre", "Check3", "1", ") ;Afiche le nombre de répétition à côté de la pastille"},
-        {ValueForm::Member, "aff_rep_barre", "Check3", "0", ") ;N'afiche pas le nombre de répétition à côté de la pastille"},
-        {ValueForm::Member, "aff_nappe_barre", "Check4", "1", ") ;Affiche la nappe à coté de la pastille"},
-        {ValueForm::Member, "aff_nappe_barre", "Check4", "0", ") ;N'affiche pas la nappe à coté de la pastille"},
-        {ValueForm::Member, "x_trich_bar", "Check1", "1", ") ;Dessin de la barre avec facteur de triche"},
-        {ValueForm::Member, "x_trich_bar", "Check1", "0", ") ;Dessin de la barre sans facteur de triche"},
-        {ValueForm::Bare, "x_color_arm", "Text4", "", ") ;Couleur de la barre d'armature en plan"},
-        {ValueForm::Bare, "x_color_pt", "Text28", "", ") ;Couleur de la barre d'armature en coupe"},
-        {ValueForm::Quoted, "x_lay_arm_inf", "Text5", "", ") ;Plan a utilisé pour la nappe inférieur"},
-        {ValueForm::Quoted, "x_lay_arm_sup", "Text6", "", ") ;Plan a utilisé pour la nappe aupérieur"},
-        {ValueForm::Quoted, "x_tl_arm_sup", "Text7", "", ") ;Type de ligne a utilisé pour la nappe supérieur"},
-        {ValueForm::Bare, "x_color_chtxt_arm", "Text8", "", ") ;Couleur du texte des informations dans les champs de pose"},
-        {ValueForm::Quoted, "x_style_chtxt_arm", "Combo1", "", ") ;Style de texte des informations dans les champs de pose"},
-        {ValueForm::Member, "x_typ_fl", "Image1", "1", ") ;Style de la fléche des champ - < ouverte avec marque"},
-        {ValueForm::Member, "x_typ_fl", "Image2", "2", ") ;Style de la fléche des champ - < fermée avec marque"},
-        {ValueForm::Member, "x_typ_fl", "Image3", "3", ") ;Style de la fléche des champ - < pleine avec marque"},
-        {ValueForm::Member, "x_typ_fl", "Image4", "4", ") ;Style de la fléche des champ - < ouverte sans marque"},
-        {ValueForm::Member, "x_typ_fl", "Image5", "5", ") ;Style de la fléche des champ - < fermée sans marque"},
-        {ValueForm::Member, "x_typ_fl", "Image6", "6", ") ;Style de la fléche des champ - < pleine sans marque"},
-        {ValueForm::Bare, "x_lg_fl", "Text12", "", ") ;Longueur de la fléche"},
-        {ValueForm::Bare, "x_la_fl", "Text10", "", ") ;Largeur de la fléche"},
-        {ValueForm::Bare, "x_la_bfl", "Text11", "", ") ;Largeur de la marque fléche"},
-        {ValueForm::Bare, "x_ep_bfl", "Text9", "", ") ;Epaisseur de la marque fléche"},
-        {ValueForm::Bare, "x_color_fl", "Text13", "", ") ;Couleur de la fléche"},
-        {ValueForm::Bare, "x_color_rapfl", "Text24", "", ") ;Couleur ligne de rappel pour flèche"},
-        {ValueForm::Bare, "x_color_ma", "Text17", "", ") ;Couleur du bâton"},
-        {ValueForm::Bare, "x_color_rapma", "Text25", "", ") ;Couleur ligne de rappel pour marque"},
-        {ValueForm::Bare, "x_color_miniat", "Text26", "", ") ;couleur pour le dessin des barres en miniature"},
-        {ValueForm::Member, "x_typ_ma", "Image7", "3", ") ;Style du bâton - avec barre"},
-        {ValueForm::Member, "x_typ_ma", "Image8", "2", ") ;Style du bâton - avec rond vide"},
-        {ValueForm::Member, "x_typ_ma", "Image9", "1", ") ;Style du bâton - avec rond plein"},
-        {ValueForm::Bare, "x_lg_ma", "Text16", "", ") ;Longueur du bâton"},
-        {ValueForm::Bare, "x_la_ma", "Text15", "", ") ;Largeur du bâton"},
-        {ValueForm::Bare, "x_ep_ma", "Text14", "", ") ;Epaisseur du bâton"},
-        {ValueForm::Member, "x_typ_ac", "Image10", "1", ") ;Style d'accrochage - croix"},
-        {ValueForm::Member, "x_typ_ac", "Image11", "2", ") ;Style d'accrochage - rond vide"},
-        {ValueForm::Member, "x_typ_ac", "Image12", "3", ") ;Style d'accrochage - rond plein"},
-        {ValueForm::Bare, "x_color_ac", "Text19", "", ") ;Couleur d'accrochage - croix"},
-        {ValueForm::Bare, "x_la_ac", "Text18", "", ") ;Largeur d'accrochage"},
-        {ValueForm::Member, "x_typ_ra", "Image13", "1", ") ;Style de raccord de la sortie des pastilles - croix"},
-        {ValueForm::Member, "x_typ_ra", "Image14", "2", ") ;Style de raccord de la sortie des pastilles - rond vide"},
-        {ValueForm::Member, "x_typ_ra", "Image15", "3", ") ;Style de raccord de la sortie des pastilles - rond plein"},
-        {ValueForm::Bare, "x_color_ra", "Text21", "", ") ;Couleur du raccord de la sortie des pastilles"},
-        {ValueForm::Bare, "x_la_ra", "Text20", "", ") ;Largeur du raccord de la sortie des pastilles"},
-        {ValueForm::Quoted, "x_nZoneA", "Text29", "", ") ;Nom de base pour le layer des zone armature"},
-        {ValueForm::Quoted, "x_coZone1A", "Text30", "", ") ;couleur des zone nappe 1 armature"},
-        {ValueForm::Quoted, "x_coZone2A", "Text31", "", ") ;couleur des zone nappe 2 armature"},
-        {ValueForm::Quoted, "x_coZone3A", "Text32", "", ") ;couleur des zone nappe 3 armature"},
-        {ValueForm::Quoted, "x_coZone4A", "Text33", "", ") ;couleur des zone nappe 4 armature"},
-        {ValueForm::Quoted, "x_iZone1A", "Text34", "", ") ;indice des zone nappe 1 armature"},
-        {ValueForm::Quoted, "x_iZone2A", "Text35", "", ") ;indice des zone nappe 2 armature"},
-        {ValueForm::Quoted, "x_iZone3A", "Text36", "", ") ;indice des zone nappe 3 armature"},
-        {ValueForm::Quoted, "x_iZone4A", "Text37", "", ") ;indice des zone nappe 4 armature"},
-        {ValueForm::Path, "x_no_plot", "Text38", "", ") ;Nom du fichier gabarit à utiliser pur les listes de fers"},
-        {ValueForm::Path, "x_nom_logo", "Text39", "", ") ;Nom du fichier logo à utiliser pur les listes de fers"},
-        {ValueForm::List, "lst_comm_a", "LstModif1", "", ";Liste des commantaires proposés"},
-        {ValueForm::List, "lst_eca_a", "LstModif2", "", ";Liste des ecartements proposés"},
-    }},
+    .save = page::SaveFile{"\\VAR_ARM.LSP", "Var_Arm"},
+    .lists = {{"LstModif1", "Commande2", "Commande1"}, {"LstModif2", "Commande4", "Commande3", true}},
+    .files = {
+        {"Command3", "Text38", 756, 1878},
+        {"Command4", "Text39", 1877, 1879},
+        {.button = "Command1", .fixedTitle = "Choix du répertoire des modèles de barre", .fixedFilter = "Textes (*.TXT)|*.txt|Tous (*.*)|*.*"},
+    },
+    .unsaved = {{"Path_barre", "only shown: the add-on's own installation sets it"}},
 };
-
-// The style pickers and the preview elements each style shows.
-const page::StyleGroup kArrowStyles = page::arrowStyles(
-    {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"},
-    {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
-    {"Line6(0)"},
-    {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text9", "Text11"});
-const page::StyleGroup kMarkStyles{
-    {3, "Image7", {"Line2(7)", "Line7(11)", "Line7(13)", "Line7(14)", "Text14"}},
-    {2, "Image8", {"Shape3", "Line7(6)", "Text14"}},
-    {1, "Image9", {"Shape6"}},
-};
-const page::StyleGroup kHookStyles{
-    {1, "Image10", {"Line5(0)", "Line5(1)"}},
-    {2, "Image11", {"Shape1"}},
-    {3, "Image12", {"Shape4"}},
-};
-const page::StyleGroup kJoinStyles{
-    {1, "Image13", {"Line5(2)", "Line5(3)"}},
-    {2, "Image14", {"Shape2"}},
-    {3, "Image15", {"Shape5"}},
-};
-const page::StyleGroup kOrientation{{0, "Image16", {}}, {1, "Image17", {}}};
 // clang-format on
-
-const char* const kTextStyles[] = {"Gc1", "Gc2", "Gc3", "Gc4", "Gc5", "Gc7", "Gc10", "Gc15"};
 
 } // namespace
 
@@ -229,29 +173,10 @@ const page::PageSpec& armatureSpec()
 CArmatureForm::CArmatureForm() : page::SettingsPage(kSpec, armatureDesign())
 {
     setObjectName(QStringLiteral("CArmatureForm"));
-    const auto onClick = [this](const char* button, auto handler) {
-        connect(get<QPushButton>(button), &QPushButton::clicked, this, handler);
-    };
-    for (const page::StyleGroup* group : {&kArrowStyles, &kMarkStyles, &kHookStyles, &kJoinStyles, &kOrientation})
-        page::connectPicker(*this, *group);
     connect(get<QRadioButton>("Option5"), &QRadioButton::clicked, this,
             [this] { SetLayerNumbering(get<QRadioButton>("Option5")->isChecked()); });
     connect(get<QRadioButton>("Option6"), &QRadioButton::clicked, this,
             [this] { SetLayerNumbering(!get<QRadioButton>("Option6")->isChecked()); });
-
-    auto* comments = get<QComboBox>("LstModif1");
-    auto* spacings = get<QComboBox>("LstModif2");
-    onClick("Commande2", [this, comments] { page::AddListEntry(comments, get<QPushButton>("Commande1")); });
-    onClick("Commande1", [this, comments] { page::RemoveListEntry(comments, get<QPushButton>("Commande1")); });
-    onClick("Commande4", [this, spacings] { page::AddSpacingEntry(spacings, get<QPushButton>("Commande3")); });
-    onClick("Commande3", [this, spacings] { page::RemoveListEntry(spacings, get<QPushButton>("Commande3")); });
-
-    onClick("Command3", [this] { page::PickFilePath(m_dialog, get<QLineEdit>("Text38"), 756, 1878); });
-    onClick("Command4", [this] { page::PickFilePath(m_dialog, get<QLineEdit>("Text39"), 1877, 1879); });
-    onClick("Command1", [this] {
-        page::ShowPickedFile(m_dialog, QStringLiteral("Choix du répertoire des modèles de barre"),
-                             QStringLiteral("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"));
-    });
 }
 
 void CArmatureForm::SetLayerNumbering(bool roman)
@@ -261,88 +186,6 @@ void CArmatureForm::SetLayerNumbering(bool roman)
     const char* const arabicTexts[] = {"Nappe 1 - couleur", "Nappe 2", "Nappe 3", "Nappe 4"};
     for (int i = 0; i < 4; ++i)
         get<QLabel>(labels[i])->setText(QString::fromUtf8(roman ? romanTexts[i] : arabicTexts[i]));
-}
-
-void CArmatureForm::fillControls()
-{
-    const auto numberIs = [this](const char* key, double value) {
-        const auto number = stored(key).number();
-        return number && *number == value;
-    };
-    const auto textOf = [this](const char* key) { return stored(key).text(); };
-    const auto select = [this](const char* option) {
-        auto* button = get<QRadioButton>(option);
-        const bool wasChecked = button->isChecked();
-        button->setChecked(true);
-        // Selecting a button from the program raises its click, as a user's click would.
-        if (!wasChecked)
-            emit button->clicked(true);
-    };
-    const auto setOption = [this](const char* option, bool on) {
-        auto* button = get<QRadioButton>(option);
-        button->setAutoExclusive(false);
-        button->setChecked(on);
-        button->setAutoExclusive(true);
-    };
-
-    // a to p, in this order.
-    select(numberIs("alpha_napbar", 1) ? "Option5" : "Option6");
-    const QString place = textOf("x_empl_bchamp");
-    if (place == QLatin1String("P"))
-        select("Option12");
-    else if (place == QLatin1String("M"))
-        select("Option13");
-    else if (place == QLatin1String("G"))
-        select("Option14");
-    select(textOf("laye").toUpper() == QLatin1String("INF") ? "Option21" : "Option22");
-    const QString limit = textOf("deslim").left(2).toUpper();
-    if (limit == QLatin1String("AC"))
-        select("Option1");
-    else if (limit == QLatin1String("IN"))
-        select("Option2");
-    page::showStyle(*this, kOrientation, numberIs("choi_mod_num", 0) ? 0 : 1);
-    const auto check = [&](const char* key, const char* box) { get<QCheckBox>(box)->setChecked(!numberIs(key, 0)); };
-    check("arond_arm", "Check7");
-    check("sor_rem_lst", "Check5");
-    check("x_InversImprimLst", "Check8");
-    check("x_ent_rect", "Check9");
-    setOption("Option3", numberIs("margepageslistefers", 15));
-    setOption("Option4", numberIs("margepageslistefers", 20));
-    const QString arc = textOf("x_aff_arc");
-    const char* const arcOptions[] = {"Option9", "Option10", "Option11"};
-    for (int i = 0; i < 3; ++i)
-        if (arc == QString::number(i))
-            for (int j = 0; j < 3; ++j)
-                setOption(arcOptions[j], i == j);
-    check("x_rech_nopos", "Check2");
-    check("aff_rep_barre", "Check3");
-    check("aff_nappe_barre", "Check4");
-    check("x_trich_bar", "Check1");
-    check("x_ded_enrob", "Check6");
-
-    // Path_barre is only shown, in a frame that lies outside the window.
-    get<QLabel>("Label14")->setText(textOf("Path_barre"));
-
-    auto* styles = get<QComboBox>("Combo1");
-    for (const char* style : kTextStyles)
-        styles->addItem(QLatin1String(style));
-    const QString style = textOf("x_style_chtxt_arm").toUpper();
-    styles->setCurrentIndex(-1);
-    styles->setEditText(QString());
-    for (int i = 0; i < 8; ++i) {
-        if (style == QString::fromLatin1(kTextStyles[i]).toUpper()) {
-            styles->setCurrentIndex(i);
-            break;
-        }
-    }
-
-    page::showStoredStyle(*this, kArrowStyles, stored("x_typ_fl"));
-    page::showStoredStyle(*this, kMarkStyles, stored("x_typ_ma"));
-    page::showStoredStyle(*this, kHookStyles, stored("x_typ_ac"));
-    page::showStoredStyle(*this, kJoinStyles, stored("x_typ_ra"));
-
-    page::FillCommentList(textOf("lst_comm_a"), get<QComboBox>("LstModif1"));
-    page::FillCommentList(textOf("lst_eca_a"), get<QComboBox>("LstModif2"));
 }
 
 } // namespace reinforcement

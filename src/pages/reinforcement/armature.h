@@ -10,9 +10,6 @@ class CArmatureForm : public page::SettingsPage {
 public:
     CArmatureForm();
 
-protected:
-    void fillControls() override;
-
 private:
     void SetLayerNumbering(bool roman);
 };

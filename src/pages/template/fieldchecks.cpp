@@ -1,11 +1,13 @@
 #include "pages/template/fieldchecks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "legends/legends.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
+#include "pages/template/settings.h"
 
 namespace page {
 namespace {
@@ -32,7 +35,8 @@ Steps stepsOf(Check check)
     case Check::NumberNoPoint: return {Steps::Point::None, true, Steps::Bound::None};
     case Check::Color: return {Steps::Point::None, true, Steps::Bound::Color};
     case Check::ColorZoom: return {Steps::Point::None, true, Steps::Bound::Zoom};
-    case Check::DefaultText: break;
+    case Check::DefaultText:
+    case Check::None: break;
     }
     return {Steps::Point::None, false, Steps::Bound::None};
 }
@@ -42,6 +46,8 @@ Steps stepsOf(Check check)
 CheckResult runCheck(Check check, const QString& text, const QString& defaultText)
 {
     CheckResult result{text};
+    if (check == Check::None)
+        return result;
     if (result.text.isEmpty())
         result.text = defaultText;
     if (check == Check::DefaultText)
@@ -78,13 +84,13 @@ void showNotANumberMessage()
     platform::prompter().information(title, text);
 }
 
-FieldChecks::FieldChecks(forms::Form& form, const std::vector<Field>& fields)
-    : QObject(&form), m_form(form)
+FieldChecks::FieldChecks(forms::Form& form, const std::vector<Setting>& settings,
+                         std::vector<QWidget*> leavingButtons, QWidget* aboutButton)
+    : QObject(&form), m_form(form), m_leaving(std::move(leavingButtons)), m_about(aboutButton)
 {
-    for (const Field& field : fields) {
-        auto* edit = form.get<QLineEdit>(QString::fromLatin1(field.control));
-        m_fields.insert(edit, &field);
-    }
+    for (const Setting& setting : settings)
+        if (setting.isField())
+            m_fields.insert(form.get<QLineEdit>(QString::fromLatin1(setting.control)), &setting);
     // One filter for the whole application: presses anywhere in the window are looked at
     // before they move the focus, and the fields' own focus events pass here too.
     qApp->installEventFilter(this);
@@ -95,13 +101,21 @@ FieldChecks::~FieldChecks()
     qApp->removeEventFilter(this);
 }
 
+CheckResult FieldChecks::check(const forms::Form& form, const Setting& setting, const QString& text)
+{
+    CheckResult result = runCheck(setting.check, text, setting.fallback.text());
+    if (!result.rejected && setting.ownCheck)
+        result = setting.ownCheck(form, result.text);
+    return result;
+}
+
 bool FieldChecks::checkField(QLineEdit* field)
 {
-    const Field* row = m_fields.value(field);
+    const Setting* row = m_fields.value(field);
     if (!row || m_busy)
         return true;
     m_busy = true;
-    const CheckResult result = runCheck(row->check, field->text(), row->fallback.text());
+    const CheckResult result = check(m_form, *row, field->text());
     if (field->text() != result.text)
         field->setText(result.text);
     if (result.rejected) {
@@ -147,6 +161,16 @@ bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
             taker = proxy;
         if (taker == QApplication::focusWidget() || taker->isAncestorOf(QApplication::focusWidget()))
             return false;
+        if (std::find(m_leaving.begin(), m_leaving.end(), taker) != m_leaving.end()) {
+            m_leavingPress = true;
+            return false;
+        }
+        if (taker == m_about && vetoFocusMove(taker)) {
+            // The About box opens all the same; the field keeps the focus it was given back.
+            QMetaObject::invokeMethod(static_cast<QAbstractButton*>(m_about), &QAbstractButton::click,
+                                      Qt::QueuedConnection);
+            return true;
+        }
         return vetoFocusMove(taker);
     }
     case QEvent::KeyPress: {
@@ -169,6 +193,8 @@ bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
         // Another window or a pop-up taking the focus does not leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !m_form.isVisible())
+            return false;
+        if (std::exchange(m_leavingPress, false))
             return false;
         m_refusedPress = !checkField(field) && reason == Qt::MouseFocusReason;
         return false;

@@ -5,9 +5,8 @@
 #include <QString>
 #include <vector>
 
-#include "store/settingsstore.h"
-
 class QLineEdit;
+class QWidget;
 
 namespace forms {
 class Form;
@@ -15,8 +14,11 @@ class Form;
 
 namespace page {
 
+struct Setting;
+
 // The checks a text field runs when it loses the focus.
 enum class Check {
+    None,           // no check of its own
     Number,         // CheckNumberText
     NumberNoSign,   // CheckNumberText, no sign step
     NumberPointSix, // CheckNumberText, point gives "6"
@@ -24,15 +26,6 @@ enum class Check {
     Color,          // CheckColorText
     ColorZoom,      // CheckColorText, zoom bound
     DefaultText,    // DefaultEmptyText
-};
-
-// One row of a page's field table: the text box, the settings key it shows and saves, its
-// check and the default an emptied field receives.
-struct Field {
-    const char* control;
-    const char* key;
-    Check check;
-    store::Value fallback;
 };
 
 struct CheckResult {
@@ -46,12 +39,17 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
 // Runs a page's checks from the fields' focus events: each field selects its whole text on
 // entry and is checked when the focus leaves it. A field that fails keeps the focus: the
 // click or key that would have moved the focus away does not take effect, so OK never saves
-// a text the user was just told is wrong.
+// a text the user was just told is wrong. Leaving the page saves nothing, so a click on a
+// leaving button runs no check; the About button's click acts after the check.
 class FieldChecks : public QObject {
     Q_OBJECT
 public:
-    FieldChecks(forms::Form& form, const std::vector<Field>& fields);
+    FieldChecks(forms::Form& form, const std::vector<Setting>& settings, std::vector<QWidget*> leavingButtons,
+                QWidget* aboutButton);
     ~FieldChecks() override;
+
+    // The check a field runs on exit, on a text: the family check, then the page's own.
+    static CheckResult check(const forms::Form& form, const Setting& setting, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,7 +60,10 @@ private:
     bool vetoFocusMove(QObject* target);
 
     forms::Form& m_form;
-    QHash<QLineEdit*, const Field*> m_fields;
+    QHash<QLineEdit*, const Setting*> m_fields;
+    std::vector<QWidget*> m_leaving;
+    QWidget* m_about;
+    bool m_leavingPress = false; // the focus goes to a leaving button: its focus-out checks nothing
     bool m_busy = false;
     bool m_refusedPress = false; // the press that moved the focus from a rejected field
 };

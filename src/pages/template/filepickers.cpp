@@ -21,7 +21,8 @@ void PickFilePath(CommonDialog& dialog, QLineEdit* field, int titleLegend, int f
 
 void ShowPickedFile(CommonDialog& dialog, const QString& title, const QString& filter)
 {
-    const QString chosen = platform::filePicker().openFile(title, filter, QString());
+    // The dialog still holds the last name it had on this page.
+    const QString chosen = platform::filePicker().openFile(title, filter, dialog.fileName);
     if (!chosen.isEmpty())
         dialog.fileName = chosen;
     platform::prompter().information(QStringLiteral("Sélecteur de fichiers"),

@@ -2,6 +2,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "pages/template/settings.h"
 
 namespace page {
 namespace {
@@ -15,7 +16,8 @@ QString item(const QString& pair, int index)
 
 bool isPairChosen(const forms::Form& form, const QString& pair)
 {
-    return !form.control(item(pair, 0))->isHidden();
+    const QWidget* selected = form.control(item(pair, 0));
+    return selected && !selected->isHidden();
 }
 
 void setPairChosen(forms::Form& form, const QString& pair, bool chosen)
@@ -24,55 +26,44 @@ void setPairChosen(forms::Form& form, const QString& pair, bool chosen)
     form.control(item(pair, 0))->setVisible(chosen);
 }
 
-void showStyle(forms::Form& form, const StyleGroup& group, int code)
+bool isPicturePair(const forms::Form& form, const char* member)
 {
-    const auto selected = std::find_if(group.begin(), group.end(), [code](const Style& s) { return s.code == code; });
-    if (selected == group.end())
-        return;
-    for (const Style& style : group)
-        setPairChosen(form, style.pair, &style == &*selected);
-    for (const Style& style : group)
-        for (const QString& element : style.shows)
-            if (!selected->shows.contains(element))
+    return !form.control(QLatin1String(member)) && form.control(item(QLatin1String(member), 0));
+}
+
+void showMember(forms::Form& form, const Setting& picker, const Member& member)
+{
+    for (const Member& other : picker.members)
+        setPairChosen(form, QLatin1String(other.control), &other == &member);
+    for (const Member& other : picker.members)
+        for (const QString& element : other.shows)
+            if (!member.shows.contains(element))
                 form.control(element)->setVisible(false);
-    for (const QString& element : selected->shows)
+    for (const QString& element : member.shows)
         form.control(element)->setVisible(true);
 }
 
-void showStoredStyle(forms::Form& form, const StyleGroup& group, const store::Value& stored)
+void connectPicker(forms::Form& form, const Setting& picker)
 {
-    const std::optional<double> number = stored.number();
-    for (const Style& style : group)
-        if (number && *number == style.code)
-            showStyle(form, group, style.code);
-}
-
-void connectPicker(forms::Form& form, const StyleGroup& group)
-{
-    for (const Style& style : group) {
+    for (const Member& member : picker.members) {
         for (int index = 0; index < 2; ++index) {
-            auto* picture = form.get<forms::ImageBox>(item(style.pair, index));
+            auto* picture = form.get<forms::ImageBox>(item(QLatin1String(member.control), index));
             QObject::connect(picture, &forms::ImageBox::clicked, &form,
-                             [&form, &group, code = style.code] { showStyle(form, group, code); });
+                             [&form, &picker, &member] { showMember(form, picker, member); });
         }
     }
 }
 
-StyleGroup arrowStyles(const QStringList& pairs, const QStringList& fill, const QStringList& closing,
-                       const QStringList& mark)
+QStringList arrowShows(int style, const QStringList& fill, const QStringList& closing, const QStringList& mark)
 {
-    StyleGroup group;
-    for (int style = 1; style <= 6; ++style) {
-        QStringList shows;
-        if (style == 3 || style == 6)
-            shows += fill;
-        if (style != 1 && style != 4)
-            shows += closing;
-        if (style <= 3)
-            shows += mark;
-        group.push_back({style, pairs.value(style - 1), shows});
-    }
-    return group;
+    QStringList shows;
+    if (style == 3 || style == 6)
+        shows += fill;
+    if (style != 1 && style != 4)
+        shows += closing;
+    if (style <= 3)
+        shows += mark;
+    return shows;
 }
 
 } // namespace page

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <vector>
+#include <QStringList>
 
 #include "lsp/lspwriter.h"
+
+class QWidget;
 
 namespace forms {
 class Form;
@@ -11,45 +13,34 @@ class Form;
 
 namespace page {
 
-// How one row of a save table turns its control into an LSP value and a var.ini value.
-enum class ValueForm {
-    Bare,         // a number, written in AutoLISP number form; var.ini gets the text as typed
-    Quoted,       // a string literal; var.ini gets the text
-    Path,         // a string literal with the backslashes doubled; var.ini gets the text
-    Member,       // an option button, picture pair or check box: written when chosen, its code bare
-    QuotedMember, // the same with the code between double quotes in the LSP line
-    List,         // a proposal list: a comment line and a list line; var.ini gets the entries joined by ";"
-};
+struct PageSpec;
 
-// One row of a save table, in print order. For a member, code is written when the member is
-// chosen: an option button that is selected, a picture pair whose selected look is visible,
-// a check box whose state is the code ("1" checked, "0" not). For a list, closer is the
-// comment line.
-struct SaveRow {
-    ValueForm form;
-    const char* key;
-    const char* control;
-    const char* code;
-    const char* closer;
-};
-
-struct SaveTable {
-    const char* lspFile; // appended to VariablesDir "\" CurrentUser, begins with "\"
-    const char* section; // the var.ini section as written
-    std::vector<SaveRow> rows;
-};
-
-// Builds the whole LSP text and every var.ini write from the page's controls, then writes
-// both files whole or neither. On any refusal or failure the user is told which file or
-// setting and why, nothing is written and false is returned.
-bool saveSettings(const forms::Form& form, const SaveTable& table);
-
-// The same without writing: the LSP lines and the var.ini writes a save would make, or the
-// reason it would be refused (tests, benchmarks).
+// What OK would write, or why it must not. Every value is checked before anything is
+// written: a refusal names the field as the user sees it (its tab, frame and label) and the
+// control where the user can mend it. A value that no control lets the user change (a
+// disabled field, a hidden one, one outside the window) never blocks the save: it is saved
+// as its default and named in reset.
 struct SavePlan {
     QString refusal;
+    QWidget* mendAt = nullptr;
+    QStringList reset;
     lsp::SaveFiles files;
 };
-SavePlan planSave(const forms::Form& form, const SaveTable& table);
+SavePlan planSave(const forms::Form& form, const PageSpec& spec);
+
+// Builds the plan, then writes both files whole or neither. On a refusal or a failure the
+// user is told which field or file and why, is taken to the field, nothing is written and
+// false is returned; the page stays open with its edits.
+bool saveSettings(forms::Form& form, const PageSpec& spec);
+
+// Whether the user can change the control on the page: enabled, shown, and inside the
+// window (or inside its tab).
+bool userCanReach(const forms::Form& form, const QWidget* control);
+
+// The control as the user sees it: « tab » › « frame » › « label ».
+QString fieldDescription(const forms::Form& form, const QWidget* control);
+
+// Brings the control in front of the user: its tab selected, the focus on it.
+void takeUserTo(forms::Form& form, QWidget* control);
 
 } // namespace page

@@ -1,72 +1,136 @@
 #include "pages/template/settingspage.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "forms/controls.h"
 #include "legends/legends.h"
+#include "pages/template/lists.h"
+#include "pages/template/pickers.h"
+#include "pages/template/savestep.h"
 #include "platform/prompter.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 
 namespace page {
+namespace {
+
+QPushButton* button(const forms::Form& form, const char* name)
+{
+    return name ? form.get<QPushButton>(QLatin1String(name)) : nullptr;
+}
+
+} // namespace
 
 SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
     : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
 {
-    new FieldChecks(*this, spec.fields); // owned by the page
-    const shell::Window window = spec.window;
-    connect(get<QPushButton>(spec.returnButton), &QPushButton::clicked, this, [window] { shell::ReturnToMenu(window); });
-    connect(get<QPushButton>(spec.aboutButton), &QPushButton::clicked, this, [] { shell::ShowAboutBox(); });
-    connect(get<QPushButton>(spec.cancelButton), &QPushButton::clicked, this, [] { shell::QuitProgram(); });
-    connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [this] { saveAndQuit(); });
-    connect(tabControl(), &forms::TabControl::tabChanged, this, [this] { CaptionTabControls(); });
+    wireFrame();
+}
+
+void SettingsPage::wireFrame()
+{
+    const shell::Window window = m_spec.window;
+    std::vector<QWidget*> leaving;
+    if (QPushButton* back = button(*this, m_spec.returnButton)) {
+        connect(back, &QPushButton::clicked, this, [window] { shell::ReturnToMenu(window); });
+        leaving.push_back(back);
+    }
+    if (QPushButton* quit = button(*this, m_spec.cancelButton)) {
+        connect(quit, &QPushButton::clicked, this, [] { shell::QuitProgram(); });
+        leaving.push_back(quit);
+    }
+    QPushButton* about = button(*this, m_spec.aboutButton);
+    if (about)
+        connect(about, &QPushButton::clicked, this, [] { shell::ShowAboutBox(); });
+    if (QPushButton* ok = button(*this, m_spec.okButton); ok && m_spec.save)
+        connect(ok, &QPushButton::clicked, this, [this] { saveAndQuit(); });
+    if (m_spec.tabControl)
+        connect(tabControl(), &forms::TabControl::tabChanged, this, [this] { CaptionTabControls(); });
+    new FieldChecks(*this, m_spec.settings, leaving, about); // owned by the page
+
+    for (const Setting& setting : m_spec.settings)
+        if (!setting.members.empty() && isPicturePair(*this, setting.members.front().control))
+            connectPicker(*this, setting);
+    for (const ListButtons& buttons : m_spec.lists) {
+        auto* list = get<QComboBox>(QLatin1String(buttons.list));
+        QPushButton* remove = button(*this, buttons.remove);
+        connect(button(*this, buttons.add), &QPushButton::clicked, this, [list, remove, buttons] {
+            if (buttons.numbersOnly)
+                AddSpacingEntry(list, remove);
+            else
+                AddListEntry(list, remove);
+        });
+        connect(remove, &QPushButton::clicked, this, [list, remove] { RemoveListEntry(list, remove); });
+    }
+    for (const FileButton& file : m_spec.files) {
+        connect(button(*this, file.button), &QPushButton::clicked, this, [this, file] {
+            if (file.field)
+                PickFilePath(m_dialog, get<QLineEdit>(QLatin1String(file.field)), file.titleLegend, file.filterLegend);
+            else
+                ShowPickedFile(m_dialog, QString::fromUtf8(file.fixedTitle), QString::fromUtf8(file.fixedFilter));
+        });
+    }
 }
 
 forms::TabControl* SettingsPage::tabControl() const
 {
-    return get<forms::TabControl>("SSTab1");
+    return m_spec.tabControl ? get<forms::TabControl>(QLatin1String(m_spec.tabControl)) : nullptr;
 }
 
 const store::Value& SettingsPage::stored(const char* key) const
 {
-    return store::settings().value(m_spec.group, QLatin1String(key));
+    return storedValue(m_spec.group, QLatin1String(key));
 }
 
 void SettingsPage::load()
 {
-    using legends::GetLegends;
-    setCaption(control(m_spec.returnButton), GetLegends(520));
-    setCaption(control(m_spec.aboutButton), GetLegends(713));
-    setCaption(control(m_spec.cancelButton), GetLegends(300));
-    if (m_spec.titleLegend > 0)
-        setWindowTitle(GetLegends(m_spec.titleLegend));
-    SetTabCaptions();
-    for (const Caption& caption : m_spec.tabCaptions.at(0))
-        setCaption(control(caption.control), GetLegends(caption.legend));
+    if (!m_spec.loads)
+        return;
+    captionFrame();
+    if (tabControl()) {
+        SetTabCaptions(m_spec.tabLegends);
+        for (const Caption& caption : m_spec.tabCaptions.at(0))
+            setCaption(control(QLatin1String(caption.control)), legends::GetLegends(caption.legend));
+    }
 
     if (m_spec.reloadsInstallIni)
         store::LoadInstallIni();
     if (m_spec.section)
         store::loadSection(*m_spec.section);
 
-    for (const Field& field : m_spec.fields)
-        get<QLineEdit>(field.control)->setText(stored(field.key).text());
+    fillFromStore(*this, m_spec.group, m_spec.settings);
     fillControls();
-    for (const Field& field : m_spec.fields)
-        get<QLineEdit>(field.control)->setCursorPosition(0);
     if (m_spec.centres)
         centerOnScreen();
 }
 
-void SettingsPage::SetTabCaptions()
+void SettingsPage::captionFrame()
+{
+    using legends::GetLegends;
+    if (m_spec.returnButton)
+        setCaption(control(QLatin1String(m_spec.returnButton)), GetLegends(520));
+    if (m_spec.aboutButton)
+        setCaption(control(QLatin1String(m_spec.aboutButton)), GetLegends(713));
+    if (m_spec.cancelButton)
+        setCaption(control(QLatin1String(m_spec.cancelButton)), GetLegends(300));
+    if (m_spec.titleLegend > 0)
+        setWindowTitle(GetLegends(m_spec.titleLegend));
+}
+
+void SettingsPage::SetTabCaptions(const std::vector<int>& legends, const std::vector<int>& order, int lastTab)
 {
     forms::TabControl* tabs = tabControl();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
+    std::vector<int> tabsInOrder = order;
+    if (tabsInOrder.empty())
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            tabsInOrder.push_back(tab);
+    for (int tab : tabsInOrder) {
         tabs->setTab(tab);
-        tabs->setCaption(legends::GetLegends(m_spec.tabLegends.at(tab)));
+        tabs->setCaption(legends::GetLegends(legends.at(tab)));
     }
-    tabs->setTab(0);
+    tabs->setTab(lastTab);
 }
 
 void SettingsPage::CaptionTabControls()
@@ -75,12 +139,12 @@ void SettingsPage::CaptionTabControls()
     if (tab < 0 || tab >= int(m_spec.tabCaptions.size()))
         return;
     for (const Caption& caption : m_spec.tabCaptions[tab])
-        setCaption(control(caption.control), legends::GetLegends(caption.legend));
+        setCaption(control(QLatin1String(caption.control)), legends::GetLegends(caption.legend));
 }
 
 void SettingsPage::saveAndQuit()
 {
-    if (saveSettings(*this, m_spec.save))
+    if (saveSettings(*this, m_spec))
         platform::quitProgram();
 }
 

@@ -3,11 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "shell/windows.h"
 #include "forms/form.h"
-#include "pages/template/fieldchecks.h"
 #include "pages/template/filepickers.h"
-#include "pages/template/savestep.h"
+#include "pages/template/settings.h"
+#include "shell/windows.h"
 #include "store/settingsstore.h"
 
 namespace forms {
@@ -22,30 +21,69 @@ struct Caption {
     int legend;
 };
 
-// What a settings page is, apart from its controls: its frame buttons, legends, the store
-// group it shows, its field checks and its save table.
-struct PageSpec {
-    shell::Window window;
-    const char* title;            // design title
-    int clientWidth;              // twips
-    int clientHeight;
-    int titleLegend;              // 0: the window keeps its design title
-    const char* returnButton;     // "Choisir"
-    const char* aboutButton;      // "A propos"
-    const char* cancelButton;     // "Annuler"
-    std::vector<int> tabLegends;  // one per tab, from tab 0
-    std::vector<std::vector<Caption>> tabCaptions; // the controls each tab captions when selected
-    bool reloadsInstallIni;
-    std::optional<store::Group> section; // the group the page's loader refills
-    bool centres;
-    store::Group group;           // the group the page shows
-    std::vector<Field> fields;    // text boxes: key, check and default, in load order
-    SaveTable save;
+// A proposal list and its two buttons.
+struct ListButtons {
+    const char* list;
+    const char* add;
+    const char* remove;
+    bool numbersOnly = false; // entries must be numbers
 };
 
-// The frame every settings page stands on: the page buttons, the load step's order, the tab
-// captions, the field checks and the save on OK. A page adds its design and fills its
-// controls from the store.
+// A button that picks a file for a field (PickFilePath, title and filter from legends), or,
+// without a field, only shows what the dialog picks (ShowPickedFile, fixed texts).
+struct FileButton {
+    const char* button;
+    const char* field = nullptr;
+    int titleLegend = 0;
+    int filterLegend = 0;
+    const char* fixedTitle = nullptr;
+    const char* fixedFilter = nullptr;
+};
+
+// Where OK writes: the LSP file after the per-user folder ("\VAR_ARM.LSP") and the var.ini
+// section as written.
+struct SaveFile {
+    const char* lspFile;
+    const char* section;
+};
+
+// A key of the page's store group that no row saves, and why.
+struct UnsavedKey {
+    const char* key;
+    const char* reason;
+};
+
+// What a page is apart from its design. Every part but the window is optional, so pages
+// that save nothing stand on the same frame.
+struct PageSpec {
+    shell::Window window;
+    const char* title;                 // design title
+    int clientWidth = 0;               // twips
+    int clientHeight = 0;
+    int titleLegend = 0;               // 0: the window keeps its design title
+    const char* returnButton = nullptr; // "Choisir": back to the menu
+    const char* aboutButton = nullptr;
+    const char* cancelButton = nullptr; // "Annuler": ends the program
+    const char* okButton = nullptr;     // saves when the page has a save file
+    const char* tabControl = nullptr;
+    std::vector<int> tabLegends = {};   // one per tab, from tab 0
+    std::vector<std::vector<Caption>> tabCaptions = {}; // the controls each tab captions when selected
+    bool loads = true;                  // false: no load step, design captions stay
+    bool reloadsInstallIni = false;
+    std::optional<store::Group> section = {}; // the group the page's loader refills
+    bool centres = false;
+    store::Group group = store::Group::VarGene; // the group the page shows
+    Settings settings = {};
+    std::optional<SaveFile> save = {};
+    std::vector<ListButtons> lists = {};
+    std::vector<FileButton> files = {};
+    std::vector<UnsavedKey> unsaved = {};
+    std::vector<const char*> ownDefaults = {}; // keys whose field default differs from the loader's on purpose
+};
+
+// The frame every page stands on: the page buttons, the load step's order, the tab
+// captions, the field checks, the lists and file buttons and the save on OK. A page adds
+// its design and what its tables cannot say.
 class SettingsPage : public forms::Form {
     Q_OBJECT
 public:
@@ -53,21 +91,27 @@ public:
 
     void load() final;
     forms::TabControl* tabControl() const;
+    const PageSpec& spec() const { return m_spec; }
 
-    // cmdOK: both files written and the program ended, or the user told why not.
+    // OK: both files written and the program ended, or the user told why not.
     void saveAndQuit();
 
 protected:
-    // Load step 5: the stored values into the controls beyond the text boxes.
+    // Load step 5, after every row has been filled: what the tables cannot say.
     virtual void fillControls() {}
     const store::Value& stored(const char* key) const;
 
-    void SetTabCaptions();
+    // The frame buttons' and the window's captions.
+    void captionFrame();
+    // Each tab in the given order is selected and titled with its legend (every tab from 0
+    // by default); then lastTab is selected.
+    void SetTabCaptions(const std::vector<int>& legends, const std::vector<int>& order = {}, int lastTab = 0);
     void CaptionTabControls();
 
     CommonDialog m_dialog;
 
 private:
+    void wireFrame();
     const PageSpec& m_spec;
 };
 

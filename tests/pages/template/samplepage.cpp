@@ -7,8 +7,7 @@
 #include <QRadioButton>
 
 #include "forms/controls.h"
-#include "pages/template/lists.h"
-#include "pages/template/pickers.h"
+#include "platform/numbers.h"
 
 namespace sample {
 namespace {
@@ -16,6 +15,7 @@ namespace {
 using forms::Control;
 using forms::Kind;
 using page::Check;
+using page::Show;
 using page::ValueForm;
 using store::Value;
 
@@ -49,6 +49,19 @@ forms::Design sampleDesign()
         Control(Kind::Combo, "LstModif2", "SSTab1:1", "", 120, 1500, 1500, 315).tabIndex(11),
         Control(Kind::Button, "Commande4", "SSTab1:1", "Ajouter", 1700, 1500, 975, 315).tabIndex(12),
         Control(Kind::Button, "Commande3", "SSTab1:1", "Effacer", 2750, 1500, 975, 315).tabIndex(13),
+        Control(Kind::Label, "Label7", "SSTab1:1", "Logo", 120, 1950, 1000, 255),
+        Control(Kind::TextBox, "Text7", "SSTab1:1", "", 1200, 1900, 2500, 285).tabIndex(18),
+        Control(Kind::Button, "Command5", "SSTab1:1", "Parcourir...", 3800, 1900, 1200, 285).tabIndex(19),
+        Control(Kind::Label, "Label8", "SSTab1:1", "Essai", 120, 2300, 1000, 255),
+        Control(Kind::TextBox, "Text8", "SSTab1:1", "", 1200, 2250, 900, 285).tabIndex(20),
+        Control(Kind::Frame, "Frame6", "SSTab1:1", "Positions", 120, 2650, 3000, 700),
+        Control(Kind::Label, "Label9", "Frame6", "De", 120, 300, 400, 255),
+        Control(Kind::TextBox, "Text9", "Frame6", "", 600, 260, 700, 285).tabIndex(21),
+        Control(Kind::Label, "Label10", "Frame6", "à", 1400, 300, 300, 255),
+        Control(Kind::TextBox, "Text10", "Frame6", "", 1800, 260, 700, 285).tabIndex(22),
+        Control(Kind::TextBox, "Text11", "SSTab1:1", "", 3300, 2900, 700, 285).tabIndex(23).disabled(),
+        Control(Kind::TextBox, "Text12", "SSTab1:1", "", 4100, 2900, 700, 285).tabIndex(24).hidden(),
+        Control(Kind::TextBox, "Text13", "", "", 120, 4700, 700, 285).tabIndex(25),
         Control(Kind::Button, "Command2", "", "Choisir", 120, 4000, 975, 375).tabIndex(14),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1200, 4000, 975, 375).tabIndex(15),
         Control(Kind::Button, "cmdOK", "", "OK", 3800, 4000, 975, 375).tabIndex(16),
@@ -56,42 +69,61 @@ forms::Design sampleDesign()
     };
 }
 
-const page::PageSpec kSpec{
-    shell::Window::General, "Essai", 6000, 4500, 453,
-    "Command2", "cmdAbout", "CmdCancel",
-    {715, 807},
-    {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},
-    false, store::Group::VarArm, false, store::Group::VarArm,
-    {
-        {"Text1", "epai_dalle", Check::NumberNoSign, Value::fromInteger(20)},
-        {"Text2", "enrob_arm", Check::Number, Value::fromDecimal(2.5)},
-        {"Text3", "x_color_arm", Check::Color, Value::fromInteger(2)},
-        {"Text4", "x_ec_def", Check::NumberPointSix, Value::fromInteger(20)},
-        {"Text5", "x_lay_arm_inf", Check::DefaultText, Value::fromText("ARMINF")},
-        {"Text6", "x_no_plot", Check::DefaultText, Value::fromText("Liste de fers.dwt")},
-    },
-    {"\\VAR_ESSAI.LSP", "Var_Arm", {
-        {ValueForm::QuotedMember, "deslim", "Option1", "Actif", ") ;Type de limites - Actif"},
-        {ValueForm::QuotedMember, "deslim", "Option2", "Inactif", ") ;Type de limites - Inactif"},
-        {ValueForm::Bare, "epai_dalle", "Text1", "", ") ; Epaisseur de la dalle"},
-        {ValueForm::Bare, "enrob_arm", "Text2", "", ") ;Enrobage des armatures"},
-        {ValueForm::Bare, "x_color_arm", "Text3", "", ") ;Couleur"},
-        {ValueForm::Quoted, "x_ec_def", "Text4", "", ") ;Ecartement par défaut"},
-        {ValueForm::Quoted, "x_lay_arm_inf", "Text5", "", ") ;Plan a utilisé pour la nappe inférieur"},
-        {ValueForm::Path, "x_no_plot", "Text6", "", ") ;Nom du fichier gabarit"},
-        {ValueForm::Member, "arond_arm", "Check1", "1", ") ;Arrondi - Actif"},
-        {ValueForm::Member, "arond_arm", "Check1", "0", ") ;Arrondi - Inactif"},
-        {ValueForm::Member, "x_typ_ac", "Image10", "1", ") ;Style d'accrochage - croix"},
-        {ValueForm::Member, "x_typ_ac", "Image11", "2", ") ;Style d'accrochage - rond vide"},
-        {ValueForm::Member, "x_typ_ac", "Image12", "3", ") ;Style d'accrochage - rond plein"},
-        {ValueForm::List, "lst_eca_a", "LstModif2", "", ";Liste des ecartements proposés"},
-    }},
-};
+// The position range: a start never above the end, an end never below the start.
+page::CheckResult notAbove(const forms::Form& form, const QString& text, const char* other, bool start)
+{
+    const auto mine = platform::toDouble(text);
+    const auto theirs = platform::toDouble(form.get<QLineEdit>(QLatin1String(other))->text());
+    if (mine && theirs && (start ? *mine > *theirs : *mine < *theirs))
+        return {form.get<QLineEdit>(QLatin1String(other))->text()};
+    return {text};
+}
 
-const page::StyleGroup kHookStyles{
-    {1, "Image10", {"Line5(0)"}},
-    {2, "Image11", {"Shape1"}},
-    {3, "Image12", {"Shape4"}},
+const page::PageSpec kSpec{
+    .window = shell::Window::General,
+    .title = "Essai",
+    .clientWidth = 6000,
+    .clientHeight = 4500,
+    .titleLegend = 453,
+    .returnButton = "Command2",
+    .aboutButton = "cmdAbout",
+    .cancelButton = "CmdCancel",
+    .okButton = "cmdOK",
+    .tabControl = "SSTab1",
+    .tabLegends = {715, 807},
+    .tabCaptions = {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},
+    .section = store::Group::VarArm,
+    .group = store::Group::VarArm,
+    .settings = {
+        page::choice("deslim", ValueForm::QuotedMember, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
+        page::field("Text1", "epai_dalle", ValueForm::Bare, Check::NumberNoSign, Value::fromInteger(20), ") ; Epaisseur de la dalle"),
+        page::field("Text2", "enrob_arm", ValueForm::Bare, Check::Number, Value::fromDecimal(2.5), ") ;Enrobage des armatures"),
+        page::field("Text3", "x_color_arm", ValueForm::Bare, Check::Color, Value::fromInteger(2), ") ;Couleur"),
+        page::field("Text4", "x_ec_def", ValueForm::Quoted, Check::NumberPointSix, Value::fromInteger(20), ") ;Ecartement par défaut"),
+        page::field("Text5", "x_lay_arm_inf", ValueForm::Quoted, Check::DefaultText, Value::fromText("ARMINF"), ") ;Plan a utilisé pour la nappe inférieur"),
+        page::field("Text6", "x_no_plot", ValueForm::Path, Check::DefaultText, Value::fromText("Liste de fers.dwt"), ") ;Nom du fichier gabarit"),
+        page::checkBox("arond_arm", "Check1", Show::NonZero, ") ;Arrondi - Actif", ") ;Arrondi - Inactif"),
+        page::choice("x_typ_ac", ValueForm::Member, Show::Number, {
+            {"Image10", "1", ") ;Style d'accrochage - croix", {"Line5(0)"}},
+            {"Image11", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
+            {"Image12", "3", ") ;Style d'accrochage - rond plein", {"Shape4"}}}),
+        page::list("lst_eca_a", "LstModif2", ";Liste des ecartements proposés"),
+        page::text("Text7", "x_nom_logo", ValueForm::Path, ") ;Nom du fichier logo"),
+        page::unsavedField("Text8", Check::Number, Value::fromInteger(5)),
+        page::field("Text9", "x_lg_fl", ValueForm::Bare, Check::Number, Value::fromInteger(4), ") ;Début")
+            .checkedBy([](const forms::Form& f, const QString& t) { return notAbove(f, t, "Text10", true); }),
+        page::field("Text10", "x_la_fl", ValueForm::Bare, Check::Number, Value::fromDecimal(1.5), ") ;Fin")
+            .checkedBy([](const forms::Form& f, const QString& t) { return notAbove(f, t, "Text9", false); }),
+        page::field("Text11", "x_color_rapfl", ValueForm::Bare, Check::Color, Value::fromInteger(7), ") ;Couleur de rappel"),
+        page::field("Text12", "x_ep_ma", ValueForm::Bare, Check::Number, Value::fromDecimal(0.2), ") ;Epaisseur"),
+        page::field("Text13", "x_color_ma", ValueForm::Bare, Check::Color, Value::fromInteger(3), ") ;Couleur hors de la fenêtre"),
+    },
+    .save = page::SaveFile{"\\VAR_ESSAI.LSP", "Var_Arm"},
+    .lists = {{"LstModif2", "Commande4", "Commande3", true}},
+    .files = {
+        {"Command3", "Text6", 756, 1878},
+        {.button = "Command5", .fixedTitle = "Choix du dossier", .fixedFilter = "Textes (*.TXT)|*.txt|Tous (*.*)|*.*"},
+    },
 };
 // clang-format on
 
@@ -102,27 +134,12 @@ const page::PageSpec& sampleSpec()
     return kSpec;
 }
 
-SamplePage::SamplePage() : page::SettingsPage(kSpec, sampleDesign())
-{
-    page::connectPicker(*this, kHookStyles);
-    auto* list = get<QComboBox>("LstModif2");
-    auto* remove = get<QPushButton>("Commande3");
-    connect(get<QPushButton>("Commande4"), &QPushButton::clicked, this, [list, remove] { page::AddSpacingEntry(list, remove); });
-    connect(get<QPushButton>("Commande3"), &QPushButton::clicked, this, [list, remove] { page::RemoveListEntry(list, remove); });
-    connect(get<QPushButton>("Command3"), &QPushButton::clicked, this,
-            [this] { page::PickFilePath(m_dialog, get<QLineEdit>("Text6"), 756, 1878); });
-}
+SamplePage::SamplePage() : page::SettingsPage(kSpec, sampleDesign()) {}
 
-void SamplePage::fillControls()
+void SamplePage::recaption(const std::vector<int>& legends, const std::vector<int>& order, int lastTab)
 {
-    const QString limit = stored("deslim").text().left(2).toUpper();
-    if (limit == QLatin1String("AC"))
-        get<QRadioButton>("Option1")->setChecked(true);
-    else if (limit == QLatin1String("IN"))
-        get<QRadioButton>("Option2")->setChecked(true);
-    get<QCheckBox>("Check1")->setChecked(stored("arond_arm").number() != 0.0);
-    page::showStoredStyle(*this, kHookStyles, stored("x_typ_ac"));
-    page::FillCommentList(stored("lst_eca_a").text(), get<QComboBox>("LstModif2"));
+    captionFrame();
+    SetTabCaptions(legends, order, lastTab);
 }
 
 } // namespace sample

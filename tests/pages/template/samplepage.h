@@ -13,8 +13,8 @@ class SamplePage : public page::SettingsPage {
 public:
     SamplePage();
 
-protected:
-    void fillControls() override;
+    // The caption step again, as a language switch runs it.
+    void recaption(const std::vector<int>& legends, const std::vector<int>& order, int lastTab);
 };
 
 const page::PageSpec& sampleSpec();

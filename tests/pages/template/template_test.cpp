@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "x_color_arm"},
         Refusal{"TextOutsideCp1252",
                 [](uitest::DemoInstall&, sample::SamplePage* p) { setText(p, "Text5", QStringLiteral("Plan \u4E2D")); },
-                "VAR_ESSAI.LSP"}),
+                "\u4E2D"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(TemplatePage, ADiskErrorWhileWritingLeavesBothFilesAsTheyWere)

@@ -9,3 +9,9 @@
 (setq x_typ_ac 2) ;Style d'accrochage - rond vide
 ;Liste des ecartements proposés
 (setq lst_eca_a (list "5" "10" "" ))
+(setq x_nom_logo "Lst_Logo_PelVOR.dwg") ;Nom du fichier logo
+(setq x_lg_fl 4) ;Début
+(setq x_la_fl 1.5) ;Fin
+(setq x_color_rapfl 7) ;Couleur de rappel
+(setq x_ep_ma 0.2) ;Epaisseur
+(setq x_color_ma 3) ;Couleur hors de la fenêtre

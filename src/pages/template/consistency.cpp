@@ -1,0 +1,154 @@
+#include "pages/template/consistency.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "pages/template/settingspage.h"
+#include "store/loaders.h"
+
+namespace page {
+namespace {
+
+using forms::Kind;
+
+class Checker {
+public:
+    Checker(const PageSpec& spec, const forms::Design& design) : m_spec(spec)
+    {
+        for (const forms::Control& control : design)
+            m_kinds.insert(control.name, control.kind);
+    }
+
+    void expect(const char* name, std::initializer_list<Kind> kinds, const char* what)
+    {
+        if (!name)
+            return;
+        const auto found = m_kinds.find(QLatin1String(name));
+        if (found == m_kinds.end())
+            m_problems << QStringLiteral("%1 %2 is not in the design").arg(QLatin1String(what), QLatin1String(name));
+        else if (std::find(kinds.begin(), kinds.end(), *found) == kinds.end())
+            m_problems << QStringLiteral("%1 %2 is of another kind in the design").arg(QLatin1String(what), QLatin1String(name));
+    }
+
+    void expectMember(const Setting& setting, const Member& member)
+    {
+        const QString name = QLatin1String(member.control);
+        if (m_kinds.contains(name)) {
+            expect(member.control, {Kind::Option, Kind::CheckBox}, "member");
+        } else {
+            for (int look = 0; look < 2; ++look) {
+                const QByteArray item = QStringLiteral("%1(%2)").arg(name).arg(look).toLatin1();
+                expect(item.constData(), {Kind::Image}, "picture");
+            }
+        }
+        for (const QString& element : member.shows)
+            expect(element.toLatin1().constData(), {Kind::Line, Kind::Shape, Kind::TextBox, Kind::Label, Kind::Image},
+                   "preview element");
+        Q_UNUSED(setting);
+    }
+
+    void run()
+    {
+        for (const char* button : {m_spec.returnButton, m_spec.aboutButton, m_spec.cancelButton, m_spec.okButton})
+            expect(button, {Kind::Button}, "frame button");
+        expect(m_spec.tabControl, {Kind::Tabs}, "tab control");
+        for (const auto& tab : m_spec.tabCaptions)
+            for (const Caption& caption : tab)
+                expect(caption.control, {Kind::Label, Kind::Button, Kind::CheckBox, Kind::Option, Kind::Frame},
+                       "captioned control");
+        for (const ListButtons& list : m_spec.lists) {
+            expect(list.list, {Kind::Combo}, "list");
+            expect(list.add, {Kind::Button}, "list button");
+            expect(list.remove, {Kind::Button}, "list button");
+        }
+        for (const FileButton& file : m_spec.files) {
+            expect(file.button, {Kind::Button}, "file button");
+            expect(file.field, {Kind::TextBox}, "file field");
+        }
+        for (const Setting& setting : m_spec.settings)
+            checkSetting(setting);
+        if (m_spec.save)
+            checkGroup();
+    }
+
+    QStringList problems() const { return m_problems; }
+
+private:
+    void checkSetting(const Setting& setting)
+    {
+        switch (setting.show) {
+        case Show::Text:
+            expect(setting.control, {Kind::TextBox, Kind::Label, Kind::Combo}, "field");
+            break;
+        case Show::NonZero:
+        case Show::State:
+            expect(setting.control, {Kind::CheckBox}, "check box");
+            break;
+        case Show::List:
+        case Show::Combo:
+            expect(setting.control, {Kind::Combo}, "list");
+            break;
+        default:
+            expect(setting.control, {Kind::TextBox, Kind::CheckBox, Kind::Combo, Kind::Label}, "control");
+            break;
+        }
+        if (setting.isField())
+            expect(setting.control, {Kind::TextBox}, "checked field");
+        for (const Member& member : setting.members)
+            if (setting.form != ValueForm::Check)
+                expectMember(setting, member);
+        if (!setting.key)
+            return;
+        const store::KeyDef* def = keyDef(setting.key);
+        if (!def) {
+            m_problems << QStringLiteral("key %1 is not in the page's store group").arg(QLatin1String(setting.key));
+            return;
+        }
+        if (setting.form != ValueForm::None)
+            m_saved.insert(def->key.toLower());
+        if (!setting.fallback.isNothing() && setting.fallback.text() != store::defaultValue(*def).text()) {
+            bool listed = false;
+            for (const char* key : m_spec.ownDefaults)
+                listed = listed || QLatin1String(key).compare(def->key, Qt::CaseInsensitive) == 0;
+            if (!listed)
+                m_problems << QStringLiteral("the field default of %1 differs from the loader's").arg(def->key);
+        }
+    }
+
+    void checkGroup()
+    {
+        for (const store::KeyDef& def : store::keyTable(m_spec.group)) {
+            if (m_saved.contains(def.key.toLower()))
+                continue;
+            bool explained = false;
+            for (const UnsavedKey& unsaved : m_spec.unsaved)
+                explained = explained || QLatin1String(unsaved.key).compare(def.key, Qt::CaseInsensitive) == 0;
+            if (!explained)
+                m_problems << QStringLiteral("key %1 of the group is never saved").arg(def.key);
+        }
+    }
+
+    const store::KeyDef* keyDef(const char* key) const
+    {
+        for (const store::KeyDef& def : store::keyTable(m_spec.group))
+            if (def.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return &def;
+        return nullptr;
+    }
+
+    const PageSpec& m_spec;
+    QHash<QString, Kind> m_kinds;
+    QSet<QString> m_saved;
+    QStringList m_problems;
+};
+
+} // namespace
+
+QStringList tableProblems(const PageSpec& spec, const forms::Design& design)
+{
+    Checker checker(spec, design);
+    checker.run();
+    return checker.problems();
+}
+
+} // namespace page

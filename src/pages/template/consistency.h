@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+#include "forms/form.h"
+
+namespace page {
+
+struct PageSpec;
+
+// What a page's tables say that its design or its store group contradicts: a control that
+// does not exist or is of another kind, a key the group does not have, a key of the group
+// that nothing saves and no entry of the unsaved list explains, a field default that
+// differs from the loader's without being listed. Empty when the tables agree.
+QStringList tableProblems(const PageSpec& spec, const forms::Design& design);
+
+} // namespace page

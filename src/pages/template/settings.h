@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "pages/template/fieldchecks.h"
+#include "store/settingsstore.h"
+
+namespace forms {
+class Form;
+}
+
+namespace page {
+
+// How OK writes a setting to the LSP file and to var.ini.
+enum class ValueForm {
+    None,         // shown (and checked), never saved
+    Bare,         // a number, written in AutoLISP number form; var.ini gets the text as typed
+    Quoted,       // a string literal; var.ini gets the text
+    Path,         // a string literal with the backslashes doubled; var.ini gets the text
+    Member,       // a choice: the chosen member's code, bare
+    QuotedMember, // the same with the code between double quotes in the LSP line
+    Check,        // a check box: its "0" line unchecked, its "1" line checked or grayed
+    List,         // a proposal list: a comment line and a list line; var.ini gets the entries joined by ";"
+};
+
+// How the load step shows the stored value.
+enum class Show {
+    Nothing,  // the control keeps its design state
+    Text,     // a text box or label receives the stored text as it stands
+    Number,   // the member whose code equals the value as a number is chosen
+    Exact,    // the member whose code equals the text, case included
+    NoCase,   // the member whose code equals the text regardless of case
+    Initials, // the member whose code begins with the text's first two letters, regardless of case
+    NonZero,  // a check box: checked unless the value is the number 0
+    State,    // a check box: 0 unchecked, 1 checked, 2 grayed (rounded); anything else keeps the design
+    List,     // a proposal list: the entries of the stored text
+    Combo,    // a combo box: its items, the one equal to the text regardless of case selected
+};
+
+// One member of a choice: an option button, a picture pair ("Image16" for Image16(0) and
+// Image16(1)) or a check box state. The code is written when the member is chosen, with the
+// closer after it; a picture pair shows its preview elements while chosen.
+struct Member {
+    const char* control;
+    const char* code;
+    const char* closer;
+    QStringList shows = {};
+};
+
+// A page's own check, run after the family check has accepted the text: it may read the
+// page's other fields and returns the text the field keeps, or sets rejected.
+using OwnCheck = std::function<CheckResult(const forms::Form& form, const QString& text)>;
+
+// One setting of a page: everything the load step, the field checks and OK need to know of
+// it. Build rows with the functions below.
+struct Setting {
+    const char* key = nullptr;     // the var.ini key as written (the store is read without regard to case)
+    const char* control = nullptr; // the text box, label, list or combo; choices name their members
+    ValueForm form = ValueForm::None;
+    Show show = Show::Text;
+    const char* closer = "";       // text and list forms: the LSP line after the value
+    std::vector<Member> members = {};
+    Check check = Check::None;
+    store::Value fallback = {};    // what an emptied field receives
+    const char* lspName = nullptr; // the LSP name where it differs from the key
+    const char* otherwise = nullptr; // the member chosen when the stored value matches none
+    bool clearsOnMiss = false;     // no member chosen when the stored value matches none
+    QStringList items = {};        // a combo box's entries
+    OwnCheck ownCheck = {};
+
+    Setting& lsp(const char* name) { lspName = name; return *this; }
+    Setting& orElse(const char* member) { otherwise = member; return *this; }
+    Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
+    Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
+    Setting& notSaved() { form = ValueForm::None; return *this; }
+
+    QString name() const { return QLatin1String(lspName ? lspName : key); }
+    bool isField() const { return check != Check::None || ownCheck; }
+};
+
+using Settings = std::vector<Setting>;
+
+// A text box: shown as stored, checked on exit, saved in its form.
+Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
+              const char* closer);
+// A text box shown and saved as typed, with no check.
+Setting text(const char* control, const char* key, ValueForm form, const char* closer);
+// A text box checked on exit that no key loads or saves.
+Setting unsavedField(const char* control, Check check, store::Value fallback);
+// A label that shows a stored value.
+Setting label(const char* control, const char* key);
+// A choice among option buttons or picture pairs.
+Setting choice(const char* key, ValueForm form, Show show, std::vector<Member> members);
+// A check box with its "1" and "0" lines.
+Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
+                 const char* uncheckedCloser);
+// A proposal list and the comment line written before it.
+Setting list(const char* key, const char* control, const char* comment);
+// A combo box of fixed entries, saved as its text between double quotes.
+Setting combo(const char* key, const char* control, QStringList items, const char* closer);
+
+// The stored value of a key, found without regard to case as the settings files do.
+const store::Value& storedValue(store::Group group, const QString& key);
+
+// Load step: each row's stored value into its control. Text boxes and labels first, then
+// the choices, check boxes, lists and combos in table order; choosing an option button
+// raises its click as the user's would.
+void fillFromStore(forms::Form& form, store::Group group, const Settings& settings);
+// One row alone (a page whose load order matters).
+void fillFromStore(forms::Form& form, store::Group group, const Setting& setting);
+
+// Option buttons chosen from the program. select raises the button's click when it was not
+// chosen before, as a user's click would; setOptionSilently raises nothing and may leave a
+// group with no member chosen.
+void selectOption(forms::Form& form, const char* option);
+void setOptionSilently(forms::Form& form, const char* option, bool on);
+
+// Whether a control is chosen: an option button selected, a picture pair's selected look
+// visible, a check box checked.
+bool isChosen(const forms::Form& form, const QString& control);
+
+// The member of a choice that is chosen, or nullptr.
+const Member* chosenMember(const forms::Form& form, const Setting& setting);
+
+} // namespace page

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "pages/reinforcement/armature.h"
+#include "pages/reinforcement/armature_design.h"
+#include "pages/template/consistency.h"
+#include "samplepage.h"
+
+namespace {
+
+struct PageTables {
+    const char* name;
+    const page::PageSpec& (*spec)();
+    forms::Design (*design)();
+};
+
+// Every page of the program, as it lands.
+const PageTables kPages[] = {
+    {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
+};
+
+TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
+{
+    for (const PageTables& page : kPages) {
+        const QStringList problems = page::tableProblems(page.spec(), page.design());
+        EXPECT_TRUE(problems.isEmpty()) << page.name << ":\n" << qPrintable(problems.join(QLatin1Char('\n')));
+    }
+}
+
+TEST(PageTables, AMisspeltControlOrKeyIsFound)
+{
+    page::PageSpec spec = reinforcement::armatureSpec();
+    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
+                                        store::Value::fromInteger(4), ""));
+    spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::ValueForm::Quoted, ""));
+    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
+                                        store::Value::fromInteger(5), ""));
+    spec.settings.push_back(page::checkBox("alpha", "Option5", page::Show::NonZero, "", ""));
+    spec.unsaved.clear();
+    const QString problems = page::tableProblems(spec, reinforcement::armatureDesign()).join(QLatin1Char('\n'));
+    for (const char* expected : {"field Text99 is not in the design", "key x_pas_de_cle is not in",
+                                 "field default of x_lg_fl differs", "check box Option5 is of another kind",
+                                 "key Path_barre of the group is never saved"})
+        EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
+}
+
+} // namespace
