@@ -10,6 +10,10 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/qtprompter.h"
+#include "support/core/coresupport.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 
 using forms::Control;
 using forms::Kind;
@@ -103,6 +107,27 @@ TEST(QtFilter, TurnsStoredFiltersIntoQtForm)
     EXPECT_EQ(forms::qtFilter("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"),
               "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)");
     EXPECT_EQ(forms::qtFilter("Dessins|*.dwg;*.dwt"), "Dessins (*.dwg *.DWG *.dwt *.DWT)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtFilePicker, TakesANameThatNoFileHasYet)
+{
+    testsupport::TempFolder folder;
+    const QString wanted = folder.path() + QStringLiteral("/nouveau.dwt");
+    bool anyFile = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        anyFile = dialog->fileMode() == QFileDialog::AnyFile;
+        dialog->selectFile(wanted);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    forms::QtFilePicker picker;
+    EXPECT_EQ(picker.openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QString()), wanted);
+    EXPECT_TRUE(anyFile);
 }
 
 } // namespace

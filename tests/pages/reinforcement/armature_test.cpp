@@ -293,4 +293,93 @@ TEST_F(ArmaturePage, EveryTabCanBeShownInFrenchAndEnglish)
     EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
 }
 
+// ---- A page the user can always save from -----------------------------------------------
+
+TEST_F(ArmaturePage, AValueVarIniCannotGiveBackWholeIsRefusedWhereTheUserCanMendIt)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->get<QLineEdit>("Text5")->setText(QString(255, QLatin1Char('A')));
+    const auto before = install.snapshot();
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(install.snapshot(), before);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString message = prompter.messages()[0].text;
+    EXPECT_TRUE(message.contains(QLatin1String("254"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QLatin1String("x_lay_arm_inf"))) << qPrintable(message);
+    EXPECT_EQ(page->tabControl()->tab(), 1) << "the user is taken to the field's tab";
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text5"));
+
+    // 29 comments no longer fit the 254 characters a read gives back.
+    page->get<QLineEdit>("Text5")->setText(QStringLiteral("ARMINF"));
+    auto* comments = page->get<QComboBox>("LstModif1");
+    for (int i = comments->count(); i < 29; ++i)
+        comments->addItem(QStringLiteral("Commentaire %1").arg(i));
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(install.snapshot(), before);
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QLatin1String("lst_comm_a")));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("LstModif1"));
+}
+
+TEST_F(ArmaturePage, ValuesNoControlLetsTheUserChangeAreSavedAsTheirDefaults)
+{
+    // Text24 is disabled; mark style 1 hides Text14.
+    auto* page = open(QStringLiteral("[Var_arm]\nx_color_rapfl=abc\nx_typ_ma=1\nx_ep_ma=mince\n"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->control("Text14")->isHidden());
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_TRUE(written.contains("(setq x_color_rapfl 7) ;")) << written.constData();
+    const QString decimal = QLocale().decimalPoint() == QLatin1String(",") ? "0,2" : "0.2";
+    EXPECT_TRUE(written.contains("(setq x_ep_ma 0.2) ;"));
+    const QByteArray ini = install.read(install.varIni());
+    EXPECT_TRUE(ini.contains("x_color_rapfl=7\r\n"));
+    EXPECT_TRUE(ini.contains(("x_ep_ma=" + decimal + "\r\n").toLatin1()));
+    ASSERT_EQ(prompter.messages().size(), 1) << "the user is told which settings were reset";
+    const QString told = prompter.messages()[0].text;
+    for (const char* named : {"Flèche", "Marque"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(named))) << named << "\n" << qPrintable(told);
+}
+
+TEST_F(ArmaturePage, LeavingButtonsActWhileARefusedFieldHoldsTheFocus)
+{
+    const char* const buttons[] = {"CmdCancel", "Command2", "cmdAbout", "close box"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        auto* page = open();
+        ASSERT_TRUE(page);
+        auto* field = page->get<QLineEdit>("Text23");
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        uitest::tab(page); // refused: the message, the focus stays
+        ASSERT_EQ(uitest::focusName(), QStringLiteral("Text23"));
+        const auto before = install.snapshot();
+        if (QLatin1String(button) == QLatin1String("close box")) {
+            page->close();
+        } else {
+            QWidget* target = page->control(QLatin1String(button));
+            QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, target->mapTo(page, target->rect().center()));
+        }
+        uitest::settle();
+        EXPECT_EQ(install.snapshot(), before) << "nothing is written";
+        if (QLatin1String(button) == QLatin1String("CmdCancel")) {
+            EXPECT_TRUE(programEnd.ended());
+        } else if (QLatin1String(button) == QLatin1String("Command2")) {
+            EXPECT_TRUE(shell::loadedWindow(shell::Window::Menu));
+            EXPECT_FALSE(shell::loadedWindow(shell::Window::Armature));
+        } else if (QLatin1String(button) == QLatin1String("cmdAbout")) {
+            EXPECT_TRUE(shell::loadedWindow(shell::Window::About));
+            EXPECT_EQ(shell::loadedWindow(shell::Window::Armature), page);
+        } else {
+            EXPECT_FALSE(shell::loadedWindow(shell::Window::Armature));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
+#include "legends/legends.h"
+#include "pages/template/settings.h"
 #include "pages/template/fieldchecks.h"
 #include "platform/textfile.h"
 #include "pages/template/lists.h"
@@ -412,6 +414,115 @@ TEST_F(TemplatePage, BareValuesAreWrittenAsAutoLispNumbers)
     const QByteArray ini = install.read(install.varIni());
     EXPECT_TRUE(ini.contains(comma ? "enrob_arm=2,75\r\n" : "enrob_arm=2.75\r\n")) << "var.ini keeps the text as typed";
     EXPECT_TRUE(ini.contains("epai_dalle= 30 \r\n"));
+}
+
+// ---- What the later pages need of the template ------------------------------------------
+
+TEST_F(TemplatePage, FieldsWithoutACheckWithoutAKeyOrCheckedAgainstAnotherField)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nx_nom_logo=logo.dwg\nx_lg_fl=2\nx_la_fl=8\n"));
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(1);
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* left; // the text after the focus left; "!" prefix: refused
+    };
+    const Case cases[] = {
+        {"Text7", "", ""},       // loaded and saved, never checked: an empty box stays empty
+        {"Text7", "abc", "abc"},
+        {"Text8", "", "5"},      // checked, no key
+        {"Text8", "abc", "!abc"},
+        {"Text9", "9", "8"},     // the start never passes the end
+        {"Text9", "3", "3"},
+        {"Text10", "1", "3"},    // nor the end the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
+        auto* field = get<QLineEdit>(page, c.field);
+        field->setFocus();
+        field->setText(QString::fromUtf8(c.typed));
+        const qsizetype before = prompter.messages().size();
+        get<QLineEdit>(page, "Text2")->setFocus(Qt::MouseFocusReason);
+        QString expected = QString::fromUtf8(c.left);
+        const bool refused = expected.startsWith(QLatin1Char('!'));
+        EXPECT_EQ(field->text(), refused ? expected.mid(1) : expected);
+        EXPECT_EQ(prompter.messages().size(), before + (refused ? 1 : 0));
+        if (refused)
+            field->setText(QStringLiteral("1"));
+    }
+    EXPECT_EQ(get<QLineEdit>(page, "Text7")->text(), QStringLiteral("abc"));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray ini = install.read(install.varIni());
+    EXPECT_TRUE(ini.contains("x_nom_logo=abc\r\n"));
+    EXPECT_TRUE(ini.contains("x_lg_fl=3\r\n"));
+    EXPECT_TRUE(ini.contains("x_la_fl=3\r\n"));
+    EXPECT_FALSE(install.read(lsp()).contains("(setq 5")) << "a field without a key is not saved";
+}
+
+TEST_F(TemplatePage, ARefusalNamesTheFieldAsTheUserSeesItAndTakesTheUserThere)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(1);
+    get<QLineEdit>(page, "Text1")->setText(QStringLiteral("vingt"));
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString message = prompter.messages()[0].text;
+    EXPECT_TRUE(message.contains(QStringLiteral("« %1 »").arg(legends::GetLegends(849)))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(page->tabControl()->tabCaption(0))) << qPrintable(message);
+    EXPECT_EQ(page->tabControl()->tab(), 0);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text1"));
+
+    // A field outside the window never blocks the save.
+    get<QLineEdit>(page, "Text1")->setText(QStringLiteral("20"));
+    get<QLineEdit>(page, "Text13")->setText(QStringLiteral("rouge"));
+    uitest::click(page, "cmdOK");
+    EXPECT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(install.varIni()).contains("x_color_ma=3\r\n"));
+}
+
+TEST_F(TemplatePage, CaptionsRunAgainInTheOrderAPageGivesAndOptionsAreChosenWithOrWithoutTheirClick)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    std::vector<int> selected;
+    QObject::connect(page->tabControl(), &forms::TabControl::tabChanged, page,
+                     [&] { selected.push_back(page->tabControl()->tab()); });
+    page->recaption({388, 448}, {1, 0}, 1);
+    EXPECT_EQ(selected, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(page->tabControl()->tabCaption(0), legends::GetLegends(388));
+    EXPECT_EQ(page->tabControl()->tabCaption(1), legends::GetLegends(448));
+    EXPECT_EQ(page->tabControl()->tab(), 1);
+
+    int clicks = 0;
+    QObject::connect(get<QRadioButton>(page, "Option2"), &QRadioButton::clicked, page, [&] { ++clicks; });
+    page::setOptionSilently(*page, "Option2", true);
+    EXPECT_TRUE(get<QRadioButton>(page, "Option2")->isChecked());
+    EXPECT_EQ(clicks, 0);
+    page::setOptionSilently(*page, "Option1", false);
+    page::setOptionSilently(*page, "Option2", false);
+    EXPECT_FALSE(get<QRadioButton>(page, "Option1")->isChecked());
+    EXPECT_FALSE(get<QRadioButton>(page, "Option2")->isChecked()) << "a group may be left with no member chosen";
+    page::selectOption(*page, "Option2");
+    page::selectOption(*page, "Option2");
+    EXPECT_EQ(clicks, 1) << "the click is raised only when the button was not chosen before";
+}
+
+TEST_F(TemplatePage, TheShownFileDialogStartsOnTheNameTheDialogLastHeld)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    filePicker.answer(QStringLiteral("/gabarits/autre.dwt"));
+    uitest::click(page, "Command3");
+    filePicker.answer(QString());
+    uitest::click(page, "Command5");
+    ASSERT_EQ(filePicker.requests().size(), 2);
+    EXPECT_EQ(filePicker.requests()[1].preset, QStringLiteral("/gabarits/autre.dwt"));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Vous avez choisi : /gabarits/autre.dwt"));
 }
 
 } // namespace
