@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "shell/windows.h"
 #include "legends/legends.h"
+#include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/reinforcement/armature.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
@@ -52,6 +53,8 @@ void registerWindows()
     registerWindow(Window::Menu, [] { return new CChoixForm; });
     registerWindow(Window::About, [] { return new CAboutForm; });
     registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
+    registerWindow(Window::Ripa, [] { return new prefa_ripa::CRipaForm; });
+    registerWindow(Window::Prefa, [] { return new prefa_ripa::CPrefaForm; });
 }
 
 void Main(const QStringList& arguments)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pages/prefa_ripa/prefa_ripa.h"
+#include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/reinforcement/armature.h"
 #include "pages/reinforcement/armature_design.h"
 #include "pages/template/consistency.h"
@@ -16,6 +18,8 @@ struct PageTables {
 // Every page of the program, as it lands.
 const PageTables kPages[] = {
     {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
+    {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
+    {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)

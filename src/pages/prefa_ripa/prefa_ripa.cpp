@@ -1,0 +1,226 @@
+#include "pages/prefa_ripa/prefa_ripa.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "pages/prefa_ripa/prefa_ripa_design.h"
+#include "pages/template/pickers.h"
+
+namespace prefa_ripa {
+namespace {
+
+using page::Check;
+using page::Show;
+using page::ValueForm;
+using store::Value;
+
+Value n(qint16 number) { return Value::fromInteger(number); }
+Value d(double number) { return Value::fromDecimal(number); }
+Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+
+// The plan name an empty field shows and receives.
+const char* const kPlanName = "Prefa_";
+
+// The keys of the settings both pages hold: the same controls, comments and order, each
+// page with its own names.
+struct SharedKeys {
+    const char* insertion;     // Text8
+    const char* arrowStyle;    // Image3 to Image8
+    const char* arrowLength;   // Text4
+    const char* arrowWidth;    // Text2
+    const char* markWidth;     // Text3
+    const char* markThickness; // Text1
+    const char* arrowColour;   // Text5
+    const char* joinStyle;     // Image9 to Image11
+    const char* joinColour;    // Text7
+    const char* joinWidth;     // Text6
+    const char* comments;      // LstModif1
+};
+
+const SharedKeys kPrefaKeys{"fact_ins_past_f", "xf_typ_fl", "xf_lg_fl", "xf_la_fl", "xf_la_bfl", "xf_ep_bfl",
+                            "xf_color_fl", "xf_typ_ra", "xf_color_ra", "xf_la_ra", "lst_comm_f"};
+const SharedKeys kRipaKeys{"fact_ins_past_r", "xr_typ_fl", "xr_lg_fl", "xr_la_fl", "xr_la_bfl", "xr_ep_bfl",
+                           "xr_color_fl", "xr_typ_ra", "xr_color_ra", "xr_la_ra", "lst_comm_r"};
+
+// The preview elements each arrow style shows.
+QStringList arrow(int style)
+{
+    return page::arrowShows(
+        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
+        {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"});
+}
+
+// clang-format off
+// The bubble's insertion factor and the arrow, in the order OK writes them.
+page::Settings insertionAndArrow(const SharedKeys& keys)
+{
+    return {
+        page::field("Text8", keys.insertion, ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
+        page::choice(keys.arrowStyle, ValueForm::Member, Show::Number, {
+            {"Image3", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
+            {"Image4", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
+            {"Image5", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
+            {"Image6", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
+            {"Image7", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
+            {"Image8", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
+        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, d(3.5), ") ;Longueur de la fléche"),
+        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, d(1.2), ") ;Largeur de la fléche"),
+        page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, n(6), ") ;Largeur de la marque fléche"),
+        page::field("Text1", keys.markThickness, ValueForm::Bare, Check::Number, n(0), ") ;Epaisseur de la marque fléche"),
+        page::field("Text5", keys.arrowColour, ValueForm::Bare, Check::NumberNoPoint, n(2), ") ;Couleur de la fléche"),
+    };
+}
+
+// The join at the bubble outlet and the comment list, in the order OK writes them. The
+// empty circle is Shape2 and the solid one Shape1.
+page::Settings joinAndComments(const SharedKeys& keys)
+{
+    return {
+        page::choice(keys.joinStyle, ValueForm::Member, Show::Number, {
+            {"Image9", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
+            {"Image10", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
+            {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
+        page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
+        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles"),
+        page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés"),
+    };
+}
+// clang-format on
+
+template <class Row>
+std::vector<Row> joined(std::initializer_list<std::vector<Row>> parts)
+{
+    std::vector<Row> all;
+    for (const std::vector<Row>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The tab captions both pages share.
+const std::vector<page::Caption> kArrowTab{{"Frame7(0)", 321}, {"Label11(2)", 722}, {"Frame1", 831}, {"Label4(0)", 861}};
+const std::vector<page::Caption> kJoinTab{{"Frame7(1)", 321}, {"Label11(0)", 722}, {"Frame2", 828}, {"Label4(3)", 861}};
+const std::vector<page::Caption> kCommentTab{{"Frame3", 367}, {"Commande2", 671}, {"Commande1", 838}, {"Etiquette5", 862}};
+
+// What both pages are beyond their own tables: the frame buttons, the four tabs, a fresh
+// read of pelvor.ini and of the page's section, centring, the comment list's buttons.
+page::PageSpec sisterPage(page::PageSpec spec)
+{
+    spec.returnButton = "Command1";
+    spec.aboutButton = "cmdAbout";
+    spec.cancelButton = "CmdCancel";
+    spec.okButton = "cmdOK";
+    spec.tabControl = "SSTab1";
+    spec.tabLegends = {715, 387, 808, 809};
+    spec.reloadsInstallIni = true;
+    spec.section = spec.group;
+    spec.centres = true;
+    spec.lists = {{"LstModif1", "Commande2", "Commande1"}};
+    return spec;
+}
+
+// clang-format off
+const page::PageSpec kPrefaSpec = sisterPage({
+    .window = shell::Window::Prefa,
+    .title = "Armature préfabriquée",
+    .clientWidth = 4920,
+    .clientHeight = 3255,
+    .tabCaptions = {
+        {{"Frame4", 1954}, {"Option2", 1972}, {"Option3", 1973}, {"Option4", 1974}, {"Label2", 1953}, {"Label3", 656}},
+        kArrowTab,
+        kJoinTab,
+        joined({kCommentTab, {{"Cadre3", 295}, {"Label9", 854}, {"Label10", 853}}}),
+    },
+    .group = store::Group::VarPrefa,
+    .settings = joined({
+        {
+            page::choice("ch_prefa", ValueForm::QuotedMember, Show::Exact, {
+                {"Option2", "EGCOTEC", ") ;Utilise la marque EGCOTEC"},
+                {"Option3", "EBEA", ") ;Utilise la marque EBEA"},
+                {"Option4", "COMAX", ") ;Utilise la marque COMAX"}}),
+            page::choice("choi_mod_num_f", ValueForm::Member, Show::Number, {
+                {"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
+                {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
+        },
+        insertionAndArrow(kPrefaKeys),
+        {
+            page::field("Text9", "xf_color_bl", ValueForm::Bare, Check::Number, n(1), ") ;Couleur du bloc"),
+            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, t(kPlanName), ") ;Plan a utilisé pour la pose des préfabriqués"),
+        },
+        joinAndComments(kPrefaKeys),
+    }),
+    .save = page::SaveFile{"\\Var_prefa.lsp", "Var_Prefa"},
+    .unsaved = {{"bloc_ty_pf", "the Fi-Ripa block type of the prefabricated elements: no control shows it"}},
+    // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan name
+    // becomes the name a missing key shows.
+    .ownDefaults = {"xf_color_bl", "xf_lay_prefa"},
+});
+
+const page::PageSpec kRipaSpec = sisterPage({
+    .window = shell::Window::Ripa,
+    .title = "Fi-Ripa",
+    .clientWidth = 4905,
+    .clientHeight = 3240,
+    .titleLegend = 714,
+    .tabCaptions = {
+        {{"Label1", 1430}, {"Label4(1)", 861}},
+        kArrowTab,
+        kJoinTab,
+        kCommentTab,
+    },
+    .group = store::Group::VarRipa,
+    .settings = joined({
+        {
+            page::choice("bloc_ty_ri", ValueForm::QuotedMember, Show::Exact, {
+                {"Image1", "RIPAD", ") ;Style de Fi-ripa - bloc dalle"},
+                {"Image2", "RIPAA", ") ;Style de Fi-ripa - bloc attente"}}).orElse("Image2"),
+        },
+        insertionAndArrow(kRipaKeys),
+        // The block colour is shown, not editable, and written back.
+        {page::text("Text9", "xr_color_bl", ValueForm::Bare, ") ;Couleur du bloc")},
+        joinAndComments(kRipaKeys),
+    }),
+    .save = page::SaveFile{"\\VAR_RIPA.LSP", "Var_Ripa"},
+});
+// clang-format on
+
+} // namespace
+
+const page::PageSpec& prefaSpec()
+{
+    return kPrefaSpec;
+}
+
+const page::PageSpec& ripaSpec()
+{
+    return kRipaSpec;
+}
+
+SisterPage::SisterPage(const page::PageSpec& spec, const forms::Design& design) : page::SettingsPage(spec, design)
+{
+    // "Annuler" comes first in the focus order, so it has the focus when the page opens; it
+    // is also the window's cancel button.
+    auto* cancel = get<QPushButton>(QLatin1String(spec.cancelButton));
+    cancel->setFocus();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel, &QPushButton::click);
+}
+
+CPrefaForm::CPrefaForm() : SisterPage(kPrefaSpec, prefaDesign())
+{
+    setObjectName(QStringLiteral("CPrefaForm"));
+}
+
+void CPrefaForm::fillControls()
+{
+    auto* plan = get<QLineEdit>("Text10");
+    if (plan->text().isEmpty())
+        plan->setText(QLatin1String(kPlanName));
+}
+
+CRipaForm::CRipaForm() : SisterPage(kRipaSpec, ripaDesign())
+{
+    setObjectName(QStringLiteral("CRipaForm"));
+}
+
+} // namespace prefa_ripa
