@@ -127,6 +127,12 @@ TEST_P(BothPages, OpenInTheSpecifiedDefaultStateAndSaveItByteForByte)
                                                           {"Text9", "2"}};
     for (const auto& [field, shownText] : fields)
         EXPECT_EQ(text(page, field), QString::fromUtf8(shownText)) << field;
+    if (sister().prefa) {
+        EXPECT_TRUE(page->get<QRadioButton>("Option2")->isChecked()) << "the loader's FIRIPA matches no brand";
+        EXPECT_EQ(text(page, "Text10"), QStringLiteral("Prefa_"));
+    } else {
+        EXPECT_FALSE(page->control("Text9")->isEnabled());
+    }
     EXPECT_EQ(chosen(page, kArrowPairs), QStringList{"Image8"});
     EXPECT_EQ(chosen(page, kJoinPairs), QStringList{"Image10"});
     EXPECT_TRUE(page::isPairChosen(*page, sister().ownDefault));
@@ -184,9 +190,11 @@ TEST_F(SisterPages, LoadStepMatchesEachStoredCodeAsSpecified)
         {kPrefa, "choi_mod_num_f=1", {"Image17"}, {"Image16"}},
         {kPrefa, "choi_mod_num_f=-5", {"Image17"}, {"Image16"}},
         {kPrefa, "choi_mod_num_f=0", {"Image16"}, {"Image17"}},
+        {kPrefa, "choi_mod_num_f=", {"Image16"}, {"Image17"}},
         {kPrefa, "xf_typ_fl=3\nxf_typ_ra=1", {"Image5", "Image9"}, {"Image3", "Image8", "Image10", "Image11"}},
         {kRipa, "bloc_ty_ri=RIPAD", {"Image1"}, {"Image2"}},
         {kRipa, "bloc_ty_ri=RIPAA", {"Image2"}, {"Image1"}},
+        {kRipa, "bloc_ty_ri=", {"Image2"}, {"Image1"}},
         {kRipa, "xr_typ_fl=4\nxr_typ_ra=3", {"Image6", "Image11"}, {"Image3", "Image8", "Image9", "Image10"}},
     };
     // clang-format on
