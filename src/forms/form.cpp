@@ -95,7 +95,7 @@ void Form::build(const Design& design)
     }
     for (QWidget* widget : m_controls)
         if (auto* tabs = qobject_cast<TabControl*>(widget))
-            tabs->raiseHeader();
+            tabs->stackPages();
 
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -105,6 +105,9 @@ void Form::build(const Design& design)
             tabOrder.append(entry.second);
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The first control of the tab order holds the focus when the window opens.
+    if (!tabOrder.isEmpty())
+        tabOrder.first()->setFocus();
 }
 
 QWidget* Form::create(const Control& row, QWidget* container)
@@ -208,6 +211,16 @@ void Form::centerOnScreen()
     const QRect available = screen->geometry();
     const QSize outer = frameGeometry().size();
     move(available.center().x() - outer.width() / 2, available.center().y() - outer.height() / 2);
+}
+
+void Form::allowResizing()
+{
+    const QSize designed = size();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(designed);
 }
 
 void Form::setCaption(QWidget* control, const QString& caption)

@@ -65,7 +65,7 @@ using Design = std::vector<Control>;
 QString objectNameOf(const QString& name);
 
 // A window built from its design: fixed client area, a close box and neither a minimise nor
-// a maximise button. Controls are found by their design name.
+// a maximise button, unless it allows resizing. Controls are found by their design name.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -80,6 +80,10 @@ public:
     }
     // Places the window at the centre of its screen, outer frame included.
     void centerOnScreen();
+    // A window with a sizable border: it opens at its designed size, has minimise and
+    // maximise buttons, and its controls keep their places whatever size the user gives it.
+    // Call before the window is first shown.
+    void allowResizing();
 
     // The load step, run once when the window is created, before it is first shown.
     virtual void load() {}
