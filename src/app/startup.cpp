@@ -7,6 +7,7 @@
 #include "shell/windows.h"
 #include "legends/legends.h"
 #include "pages/reinforcement/armature.h"
+#include "pages/tosk/tosk.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 #include "store/settingsstore.h"
@@ -52,6 +53,7 @@ void registerWindows()
     registerWindow(Window::Menu, [] { return new CChoixForm; });
     registerWindow(Window::About, [] { return new CAboutForm; });
     registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
+    registerWindow(Window::Tosk, [] { return new tosk::CToskForm; });
 }
 
 void Main(const QStringList& arguments)

@@ -41,6 +41,30 @@ QString objectNameOf(const QString& name)
     return result;
 }
 
+void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
+                    bool stretch, int size)
+{
+    for (const char* look : {"0", "1"}) {
+        const QByteArray name = QByteArray(pair) + '(' + look + ')';
+        const QByteArray file = QByteArray(picture) + '_' + look + ".svg";
+        design.push_back(
+            Control(Kind::Image, name.constData(), parent, "", left, top, size, size).picture(file.constData(), stretch).border());
+    }
+}
+
+void setFocusOrder(Design& design, std::span<const char* const> order)
+{
+    int index = 0;
+    for (const char* name : order) {
+        auto row = std::find_if(design.begin(), design.end(),
+                                [&](const Control& c) { return c.name == QLatin1String(name); });
+        Q_ASSERT_X(row != design.end(), "setFocusOrder", name);
+        if (row != design.end())
+            row->tabIndex(index);
+        ++index;
+    }
+}
+
 Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

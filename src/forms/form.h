@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <span>
 #include <vector>
 
 namespace forms {
@@ -60,6 +61,15 @@ struct Control {
 };
 
 using Design = std::vector<Control>;
+
+// Adds a picture pair: its two looks, "<pair>(0)" the selected one and "<pair>(1)" the
+// other, one over the other at one place in their container, each in a single border and
+// showing "<picture>_0.svg" and "<picture>_1.svg".
+void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
+                    bool stretch, int size = 375);
+
+// Gives the named controls their tab indexes from 0, in the order listed.
+void setFocusOrder(Design& design, std::span<const char* const> order);
 
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);

@@ -1,45 +1,9 @@
 #include "pages/tosk/tosk_design.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace tosk {
-namespace {
 
 using forms::Control;
 using forms::Kind;
-
-// Where each style-picture pair stands in its frame, and the picture it shows. The arrow and
-// tie styles are drawn as on the reinforcement page, so the page shows the same pictures.
-struct PairPlace {
-    int pair;
-    const char* frame;
-    int left, top;
-    const char* picture; // the two looks are "<picture>_0.svg" and "<picture>_1.svg"
-    bool stretch;
-};
-
-// clang-format off
-const PairPlace kPairs[] = {
-    {1, "Frame3", 120, 240, ":/reinforcement/image1", true},
-    {2, "Frame3", 600, 240, ":/reinforcement/image2", true},
-    {3, "Frame3", 1080, 240, ":/reinforcement/image3", true},
-    {4, "Frame3", 120, 720, ":/reinforcement/image4", true},
-    {5, "Frame3", 600, 720, ":/reinforcement/image5", true},
-    {6, "Frame3", 1080, 720, ":/reinforcement/image6", true},
-    {7, "Frame4", 120, 240, ":/reinforcement/image10", false},
-    {8, "Frame4", 600, 240, ":/reinforcement/image11", false},
-    {9, "Frame4", 1080, 240, ":/reinforcement/image12", false},
-};
-
-// The order the Tab key follows; "Annuler" holds the focus when the page opens.
-const char* const kFocusOrder[] = {
-    "CmdCancel", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9",
-    "Text10", "Text11", "Text12", "cmdOK", "cmdAbout", "SSTab1", "Command1",
-};
-// clang-format on
-
-} // namespace
 
 forms::Design toskDesign()
 {
@@ -122,23 +86,22 @@ forms::Design toskDesign()
     };
     // clang-format on
 
-    for (const PairPlace& place : kPairs) {
-        for (int look = 0; look < 2; ++look) {
-            const QByteArray name = "Image" + QByteArray::number(place.pair) + '(' + QByteArray::number(look) + ')';
-            const QByteArray picture = place.picture + ('_' + QByteArray::number(look)) + ".svg";
-            design.push_back(Control(Kind::Image, name.constData(), place.frame, "", place.left, place.top, 375, 375)
-                                 .picture(picture.constData(), place.stretch)
-                                 .border());
-        }
-    }
+    // The arrow and tie styles look as on the reinforcement page: the same pictures serve.
+    forms::addPicturePair(design, "Image1", "Frame3", 120, 240, ":/reinforcement/image1", true);
+    forms::addPicturePair(design, "Image2", "Frame3", 600, 240, ":/reinforcement/image2", true);
+    forms::addPicturePair(design, "Image3", "Frame3", 1080, 240, ":/reinforcement/image3", true);
+    forms::addPicturePair(design, "Image4", "Frame3", 120, 720, ":/reinforcement/image4", true);
+    forms::addPicturePair(design, "Image5", "Frame3", 600, 720, ":/reinforcement/image5", true);
+    forms::addPicturePair(design, "Image6", "Frame3", 1080, 720, ":/reinforcement/image6", true);
+    forms::addPicturePair(design, "Image7", "Frame4", 120, 240, ":/reinforcement/image10", false);
+    forms::addPicturePair(design, "Image8", "Frame4", 600, 240, ":/reinforcement/image11", false);
+    forms::addPicturePair(design, "Image9", "Frame4", 1080, 240, ":/reinforcement/image12", false);
 
-    for (int index = 0; index < int(std::size(kFocusOrder)); ++index) {
-        const QString name = QString::fromLatin1(kFocusOrder[index]);
-        auto row = std::find_if(design.begin(), design.end(), [&](const Control& c) { return c.name == name; });
-        Q_ASSERT_X(row != design.end(), "toskDesign", kFocusOrder[index]);
-        if (row != design.end())
-            row->tabIndex(index);
-    }
+    // "Annuler" first: it holds the focus when the page opens.
+    static const char* const focusOrder[] = {"CmdCancel", "Text1", "Text2", "Text3", "Text4", "Text5",
+                                             "Text6", "Text7", "Text8", "Text9", "Text10", "Text11",
+                                             "Text12", "cmdOK", "cmdAbout", "SSTab1", "Command1"};
+    forms::setFocusOrder(design, focusOrder);
     return design;
 }
 

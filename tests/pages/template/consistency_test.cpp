@@ -3,6 +3,8 @@
 #include "pages/reinforcement/armature.h"
 #include "pages/reinforcement/armature_design.h"
 #include "pages/template/consistency.h"
+#include "pages/tosk/tosk.h"
+#include "pages/tosk/tosk_design.h"
 #include "samplepage.h"
 
 namespace {
@@ -16,6 +18,7 @@ struct PageTables {
 // Every page of the program, as it lands.
 const PageTables kPages[] = {
     {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
+    {"tosk", tosk::toskSpec, tosk::toskDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
