@@ -8,6 +8,7 @@
 #include "legends/legends.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/reinforcement/armature.h"
+#include "pages/tosk/tosk.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 #include "store/settingsstore.h"
@@ -55,6 +56,7 @@ void registerWindows()
     registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
     registerWindow(Window::Ripa, [] { return new prefa_ripa::CRipaForm; });
     registerWindow(Window::Prefa, [] { return new prefa_ripa::CPrefaForm; });
+    registerWindow(Window::Tosk, [] { return new tosk::CToskForm; });
 }
 
 void Main(const QStringList& arguments)

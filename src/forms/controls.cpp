@@ -142,18 +142,6 @@ protected:
         QPainter painter(this);
         m_tabs->paintHeader(painter);
     }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        for (int i = 0; i < m_tabs->count(); ++i) {
-            if (m_tabs->tabRect(i).contains(event->position().toPoint())) {
-                m_tabs->setFocus(Qt::MouseFocusReason);
-                m_tabs->setTab(i);
-                return;
-            }
-        }
-    }
 
 private:
     TabControl* m_tabs;
@@ -227,9 +215,24 @@ void TabControl::setTabFont(const QFont& font)
     m_header->update();
 }
 
-void TabControl::raiseHeader()
+void TabControl::stackPages()
 {
     m_header->raise();
+    // A press on the header that no control of the page takes comes to mousePressEvent.
+    for (QWidget* page : std::as_const(m_pages))
+        page->raise();
+}
+
+void TabControl::mousePressEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < count() && event->button() == Qt::LeftButton; ++i) {
+        if (tabRect(i).contains(event->position().toPoint())) {
+            setFocus(Qt::MouseFocusReason);
+            setTab(i);
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void TabControl::placePages()

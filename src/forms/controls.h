@@ -104,8 +104,10 @@ public:
 
     QRect tabRect(int index) const;
     int headerHeight() const;
-    // The header must stay above the pages' controls; call once the pages are filled.
-    void raiseHeader();
+    // The header goes above what lies on the tab control itself, the pages above the header:
+    // a page paints nothing of its own, and its controls may reach into the header as the
+    // design places them. Call once the pages are filled.
+    void stackPages();
 
 signals:
     void tabChanged(int previous);
@@ -113,6 +115,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

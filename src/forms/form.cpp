@@ -41,6 +41,30 @@ QString objectNameOf(const QString& name)
     return result;
 }
 
+void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
+                    bool stretch, int size)
+{
+    for (const char* look : {"0", "1"}) {
+        const QByteArray name = QByteArray(pair) + '(' + look + ')';
+        const QByteArray file = QByteArray(picture) + '_' + look + ".svg";
+        design.push_back(
+            Control(Kind::Image, name.constData(), parent, "", left, top, size, size).picture(file.constData(), stretch).border());
+    }
+}
+
+void setFocusOrder(Design& design, std::span<const char* const> order)
+{
+    int index = 0;
+    for (const char* name : order) {
+        auto row = std::find_if(design.begin(), design.end(),
+                                [&](const Control& c) { return c.name == QLatin1String(name); });
+        Q_ASSERT_X(row != design.end(), "setFocusOrder", name);
+        if (row != design.end())
+            row->tabIndex(index);
+        ++index;
+    }
+}
+
 Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -95,7 +119,7 @@ void Form::build(const Design& design)
     }
     for (QWidget* widget : m_controls)
         if (auto* tabs = qobject_cast<TabControl*>(widget))
-            tabs->raiseHeader();
+            tabs->stackPages();
 
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -105,6 +129,9 @@ void Form::build(const Design& design)
             tabOrder.append(entry.second);
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The first control of the tab order holds the focus when the window opens.
+    if (!tabOrder.isEmpty())
+        tabOrder.first()->setFocus();
 }
 
 QWidget* Form::create(const Control& row, QWidget* container)
@@ -208,6 +235,16 @@ void Form::centerOnScreen()
     const QRect available = screen->geometry();
     const QSize outer = frameGeometry().size();
     move(available.center().x() - outer.width() / 2, available.center().y() - outer.height() / 2);
+}
+
+void Form::allowResizing()
+{
+    const QSize designed = size();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(designed);
 }
 
 void Form::setCaption(QWidget* control, const QString& caption)

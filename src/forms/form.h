@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <span>
 #include <vector>
 
 namespace forms {
@@ -61,11 +62,20 @@ struct Control {
 
 using Design = std::vector<Control>;
 
+// Adds a picture pair: its two looks, "<pair>(0)" the selected one and "<pair>(1)" the
+// other, one over the other at one place in their container, each in a single border and
+// showing "<picture>_0.svg" and "<picture>_1.svg".
+void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
+                    bool stretch, int size = 375);
+
+// Gives the named controls their tab indexes from 0, in the order listed.
+void setFocusOrder(Design& design, std::span<const char* const> order);
+
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);
 
 // A window built from its design: fixed client area, a close box and neither a minimise nor
-// a maximise button. Controls are found by their design name.
+// a maximise button, unless it allows resizing. Controls are found by their design name.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -80,6 +90,10 @@ public:
     }
     // Places the window at the centre of its screen, outer frame included.
     void centerOnScreen();
+    // A window with a sizable border: it opens at its designed size, has minimise and
+    // maximise buttons, and its controls keep their places whatever size the user gives it.
+    // Call before the window is first shown.
+    void allowResizing();
 
     // The load step, run once when the window is created, before it is first shown.
     virtual void load() {}

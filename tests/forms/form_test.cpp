@@ -83,7 +83,7 @@ TEST_F(FormTest, ProgramSelectionOfATabRaisesTheSameEventAsAClick)
     EXPECT_EQ(spy.takeFirst().at(0).toInt(), 0);
     tabs->setTab(1); // already selected: no event
     EXPECT_EQ(spy.count(), 0);
-    QTest::mouseClick(tabs->findChildren<QWidget*>().last(), Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, tabs->mapTo(&form, tabs->tabRect(2).center()));
     EXPECT_EQ(tabs->tab(), 2);
     EXPECT_EQ(spy.count(), 1);
 }
@@ -100,6 +100,66 @@ TEST_F(FormTest, OnlyTheSelectedTabsControlsAreSeen)
     tabs->setTab(1);
     EXPECT_FALSE(seen("Text1"));
     EXPECT_TRUE(seen("Text2"));
+}
+
+TEST(TabHeader, ControlsThatReachIntoItAreDrawnOverItAndTabsStillTakeClicks)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::Tabs, "SSTab1", "", "A|B|C", 0, 0, 3000, 1500).tabs(3, 3, 525),
+        Control(Kind::TextBox, "Text1", "SSTab1:0", "", 1200, 480, 600, 360),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* tabs = form.get<forms::TabControl>("SSTab1");
+    auto* field = form.get<QLineEdit>("Text1");
+    const QPoint overlap(90, 33); // in the header's last pixels, on the field
+    ASSERT_LT(overlap.y(), tabs->headerHeight());
+    EXPECT_EQ(form.childAt(overlap), field);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, overlap);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(tabs->tab(), 0);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(90, 30) + QPoint(0, -20));
+    EXPECT_EQ(tabs->tab(), 1) << "the tab above the field";
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(tabs->tab(), 2);
+}
+
+TEST(Form, TheFirstControlOfTheTabOrderHoldsTheFocusWhenTheWindowOpens)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::TextBox, "Text1", "", "", 120, 120, 600, 285).tabIndex(1),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 120, 600, 975, 375).tabIndex(0),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.control("CmdCancel"));
+}
+
+TEST(Form, AResizableWindowOpensAtItsDesignedSizeAndKeepsItsControlsInPlace)
+{
+    forms::Form form(QStringLiteral("Essai"), 4500, 3600, sampleDesign());
+    form.allowResizing();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.size(), QSize(300, 240));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QRect button = form.control("cmdOK")->geometry();
+    for (const QSize size : {QSize(420, 330), QSize(150, 100)}) {
+        form.resize(size);
+        QTest::qWait(10);
+        EXPECT_EQ(form.size(), size);
+        EXPECT_EQ(form.control("cmdOK")->geometry(), button);
+    }
+    forms::Form fixed(QStringLiteral("Essai"), 4500, 3600, sampleDesign());
+    fixed.resize(420, 330);
+    EXPECT_EQ(fixed.size(), QSize(300, 240)) << "other windows keep their size";
 }
 
 TEST(QtFilter, TurnsStoredFiltersIntoQtForm)

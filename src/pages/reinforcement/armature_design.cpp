@@ -1,6 +1,5 @@
 #include "pages/reinforcement/armature_design.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace reinforcement {
@@ -9,25 +8,8 @@ namespace {
 using forms::Control;
 using forms::Kind;
 
-// Where each style-picture pair stands in its frame. The two looks of a pair share one place;
-// which of them shows is the picker's state.
-struct PairPlace {
-    int pair;
-    const char* frame;
-    int left, top;
-};
-
-// clang-format off
-const PairPlace kPairs[] = {
-    {1, "Frame4", 120, 240}, {2, "Frame4", 600, 240}, {3, "Frame4", 1080, 240},
-    {4, "Frame4", 120, 720}, {5, "Frame4", 600, 720}, {6, "Frame4", 1080, 720},
-    {7, "Frame3", 120, 240}, {8, "Frame3", 600, 240}, {9, "Frame3", 1080, 240},
-    {10, "Frame5", 120, 240}, {11, "Frame5", 600, 240}, {12, "Frame5", 1080, 240},
-    {13, "Frame6", 120, 240}, {14, "Frame6", 600, 240}, {15, "Frame6", 1080, 240},
-    {16, "Cadre3", 240, 240}, {17, "Cadre3", 1080, 240},
-};
-
 // The order the Tab key follows.
+// clang-format off
 const char* const kFocusOrder[] = {
     "SSTab1", "Check7", "Check1", "Text23", "Text27", "Text2", "Text3", "Command1", "Text4",
     "Text28", "Text26", "Text5", "Text6", "Text7", "Text8", "Combo1", "Text9", "Text11", "Text10",
@@ -40,8 +22,6 @@ const char* const kFocusOrder[] = {
     "Command3", "Command4", "Option12", "Option13", "Option14", "Check9", "Text40", "Text41",
 };
 // clang-format on
-
-constexpr int kLastArrowPair = 6; // only the arrow pictures are stretched to their box
 
 } // namespace
 
@@ -297,24 +277,26 @@ forms::Design armatureDesign()
     };
     // clang-format on
 
-    for (const PairPlace& place : kPairs) {
-        for (int look = 0; look < 2; ++look) {
-            const QByteArray name = "Image" + QByteArray::number(place.pair) + '(' + QByteArray::number(look) + ')';
-            const QByteArray picture = ":/reinforcement/image" + QByteArray::number(place.pair) + '_'
-                                       + QByteArray::number(look) + ".svg";
-            design.push_back(Control(Kind::Image, name.constData(), place.frame, "", place.left, place.top, 375, 375)
-                                 .picture(picture.constData(), place.pair <= kLastArrowPair)
-                                 .border());
-        }
+    // Where each style-picture pair stands in its frame; only the arrow pictures are
+    // stretched to their box.
+    const struct {
+        const char* frame;
+        int left, top;
+    } pairs[] = {
+        {"Frame4", 120, 240}, {"Frame4", 600, 240}, {"Frame4", 1080, 240},
+        {"Frame4", 120, 720}, {"Frame4", 600, 720}, {"Frame4", 1080, 720},
+        {"Frame3", 120, 240}, {"Frame3", 600, 240}, {"Frame3", 1080, 240},
+        {"Frame5", 120, 240}, {"Frame5", 600, 240}, {"Frame5", 1080, 240},
+        {"Frame6", 120, 240}, {"Frame6", 600, 240}, {"Frame6", 1080, 240},
+        {"Cadre3", 240, 240}, {"Cadre3", 1080, 240},
+    };
+    for (int pair = 1; pair <= int(std::size(pairs)); ++pair) {
+        const QByteArray number = QByteArray::number(pair);
+        const auto& place = pairs[pair - 1];
+        forms::addPicturePair(design, "Image" + number, place.frame, place.left, place.top,
+                              ":/reinforcement/image" + number, pair <= 6);
     }
-
-    for (int index = 0; index < int(std::size(kFocusOrder)); ++index) {
-        const QString name = QString::fromLatin1(kFocusOrder[index]);
-        auto row = std::find_if(design.begin(), design.end(), [&](const Control& c) { return c.name == name; });
-        Q_ASSERT_X(row != design.end(), "armatureDesign", kFocusOrder[index]);
-        if (row != design.end())
-            row->tabIndex(index);
-    }
+    forms::setFocusOrder(design, kFocusOrder);
     return design;
 }
 

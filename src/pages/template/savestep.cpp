@@ -62,6 +62,11 @@ store::Value defaultOf(const PageSpec& spec, const Setting& setting)
     return {};
 }
 
+QString seenAs(const Setting& setting)
+{
+    return setting.seenAsFrench ? say(setting.seenAsFrench, setting.seenAsEnglish) : QString();
+}
+
 class Planner {
 public:
     Planner(const forms::Form& form, const PageSpec& spec, SavePlan& plan) : m_form(form), m_spec(spec), m_plan(plan) {}
@@ -120,7 +125,7 @@ private:
         if (!problem.isEmpty() && !userCanReach(m_form, control)) {
             // The user could not mend it here: the setting goes back to its default.
             text = defaultOf(m_spec, setting).text();
-            m_plan.reset << fieldDescription(m_form, control);
+            m_plan.reset << fieldDescription(m_form, control, seenAs(setting));
             problem = problemOf(setting, text);
         }
         if (!problem.isEmpty())
@@ -150,7 +155,7 @@ private:
 
     bool refuse(const Setting& setting, const QWidget* control, const QString& problem)
     {
-        const QString where = control ? fieldDescription(m_form, control) : setting.name();
+        const QString where = control ? fieldDescription(m_form, control, seenAs(setting)) : setting.name();
         m_plan.refusal = say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.").arg(where, setting.name(), problem);
         m_plan.mendAt = const_cast<QWidget*>(control);
         return false;
@@ -228,7 +233,7 @@ bool userCanReach(const forms::Form& form, const QWidget* control)
     return !tabs || form.rect().intersects(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size()));
 }
 
-QString fieldDescription(const forms::Form& form, const QWidget* control)
+QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs)
 {
     QStringList parts;
     forms::TabControl* tabs = nullptr;
@@ -252,7 +257,7 @@ QString fieldDescription(const forms::Form& form, const QWidget* control)
         if (const QLabel* label = labelOf(control))
             own = label->text();
     if (own.isEmpty())
-        own = control->objectName();
+        own = seenAs.isEmpty() ? control->objectName() : seenAs;
     parts << own;
     for (QString& part : parts)
         part = QStringLiteral("« %1 »").arg(part.trimmed().remove(QLatin1Char('&')));

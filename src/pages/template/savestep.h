@@ -37,8 +37,9 @@ bool saveSettings(forms::Form& form, const PageSpec& spec);
 // window (or inside its tab).
 bool userCanReach(const forms::Form& form, const QWidget* control);
 
-// The control as the user sees it: « tab » › « frame » › « label ».
-QString fieldDescription(const forms::Form& form, const QWidget* control);
+// The control as the user sees it: « tab » › « frame » › « label ». A control with neither a
+// caption nor a label of its own is named by seenAs, or else by its name.
+QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs = {});
 
 // Brings the control in front of the user: its tab selected, the focus on it.
 void takeUserTo(forms::Form& form, QWidget* control);

@@ -70,12 +70,15 @@ struct Setting {
     bool clearsOnMiss = false;     // no member chosen when the stored value matches none
     QStringList items = {};        // a combo box's entries
     OwnCheck ownCheck = {};
+    const char* seenAsFrench = nullptr;  // how messages name a field that has neither a
+    const char* seenAsEnglish = nullptr; // caption nor a label of its own
 
     Setting& lsp(const char* name) { lspName = name; return *this; }
     Setting& orElse(const char* member) { otherwise = member; return *this; }
     Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
     Setting& notSaved() { form = ValueForm::None; return *this; }
+    Setting& seenAs(const char* french, const char* english) { seenAsFrench = french; seenAsEnglish = english; return *this; }
 
     QString name() const { return QLatin1String(lspName ? lspName : key); }
     bool isField() const { return check != Check::None || ownCheck; }

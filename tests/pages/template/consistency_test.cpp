@@ -5,6 +5,8 @@
 #include "pages/reinforcement/armature.h"
 #include "pages/reinforcement/armature_design.h"
 #include "pages/template/consistency.h"
+#include "pages/tosk/tosk.h"
+#include "pages/tosk/tosk_design.h"
 #include "samplepage.h"
 
 namespace {
@@ -20,6 +22,7 @@ const PageTables kPages[] = {
     {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
     {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
     {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
+    {"tosk", tosk::toskSpec, tosk::toskDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)

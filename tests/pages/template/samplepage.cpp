@@ -97,7 +97,7 @@ const page::PageSpec kSpec{
     .settings = {
         page::choice("deslim", ValueForm::QuotedMember, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
         page::field("Text1", "epai_dalle", ValueForm::Bare, Check::NumberNoSign, Value::fromInteger(20), ") ; Epaisseur de la dalle"),
-        page::field("Text2", "enrob_arm", ValueForm::Bare, Check::Number, Value::fromDecimal(2.5), ") ;Enrobage des armatures"),
+        page::field("Text2", "enrob_arm", ValueForm::Bare, Check::Number, Value::fromDecimal(2.5), ") ;Enrobage des armatures").seenAs("enrobage", "cover"),
         page::field("Text3", "x_color_arm", ValueForm::Bare, Check::Color, Value::fromInteger(2), ") ;Couleur"),
         page::field("Text4", "x_ec_def", ValueForm::Quoted, Check::NumberPointSix, Value::fromInteger(20), ") ;Ecartement par défaut"),
         page::field("Text5", "x_lay_arm_inf", ValueForm::Quoted, Check::DefaultText, Value::fromText("ARMINF"), ") ;Plan a utilisé pour la nappe inférieur"),
