@@ -142,6 +142,12 @@ bool CheckBox::hitButton(const QPoint& pos) const
     return wraps() ? rect().contains(pos) : QCheckBox::hitButton(pos);
 }
 
+void CheckBox::nextCheckState()
+{
+    // A grayed box counts as checked, so a click clears it.
+    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+}
+
 // ---- LineControl ------------------------------------------------------------------------
 
 LineControl::LineControl(QWidget* parent, QPoint from, QPoint to, int width, QColor color)

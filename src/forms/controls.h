@@ -49,7 +49,8 @@ protected:
 };
 
 // A check box as the windows were designed: when its box is tall enough for two lines, a
-// caption wider than the box wraps onto the next lines, beside a vertically centred box.
+// caption wider than the box wraps onto the next lines, beside a vertically centred box. Only
+// the program grays a three-state box: a click turns it on or off.
 class CheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void nextCheckState() override;
 
 private:
     bool wraps() const;

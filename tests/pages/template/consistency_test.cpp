@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pages/general/general.h"
+#include "pages/general/general_design.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/reinforcement/armature.h"
@@ -20,6 +22,7 @@ const PageTables kPages[] = {
     {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
     {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
     {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
+    {"general", general::generalSpec, general::generalDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
