@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "shell/windows.h"
 #include "legends/legends.h"
+#include "pages/general/general.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/reinforcement/armature.h"
 #include "pages/tosk/tosk.h"
@@ -54,6 +55,7 @@ void registerWindows()
     registerWindow(Window::Menu, [] { return new CChoixForm; });
     registerWindow(Window::About, [] { return new CAboutForm; });
     registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
+    registerWindow(Window::General, [] { return new general::CGeneralForm; });
     registerWindow(Window::Ripa, [] { return new prefa_ripa::CRipaForm; });
     registerWindow(Window::Prefa, [] { return new prefa_ripa::CPrefaForm; });
     registerWindow(Window::Tosk, [] { return new tosk::CToskForm; });

@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -79,6 +81,71 @@ void FrameBox::paintEvent(QPaintEvent*)
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(text, Qt::AlignCenter, title());
+}
+
+// ---- CheckBox -------------------------------------------------------------------------
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+bool CheckBox::wraps() const
+{
+    return height() >= 2 * fontMetrics().lineSpacing();
+}
+
+QRect CheckBox::captionRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    const int gap = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    return QRect(indicator.right() + 1 + gap, 0, width() - indicator.right() - 1 - gap, height());
+}
+
+bool CheckBox::captionFits() const
+{
+    if (!wraps())
+        return sizeHint().width() <= width();
+    const QRect area = captionRect();
+    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, area.width(), 10000),
+                                                    Qt::AlignLeft | Qt::TextWordWrap, text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+void CheckBox::paintEvent(QPaintEvent* event)
+{
+    if (!wraps()) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStyleOptionButton indicator = option;
+    indicator.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
+    const QRect area = captionRect();
+    painter.drawItemText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                         QPalette::WindowText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = fontMetrics()
+                         .boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text())
+                         .adjusted(-1, 0, 1, 0)
+                         .intersected(rect());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+bool CheckBox::hitButton(const QPoint& pos) const
+{
+    return wraps() ? rect().contains(pos) : QCheckBox::hitButton(pos);
+}
+
+void CheckBox::nextCheckState()
+{
+    // A grayed box counts as checked, so a click clears it.
+    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
 }
 
 // ---- LineControl ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFrame>
 #include <QGroupBox>
@@ -45,6 +46,26 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A check box as the windows were designed: when its box is tall enough for two lines, a
+// caption wider than the box wraps onto the next lines, beside a vertically centred box. Only
+// the program grays a three-state box: a click turns it on or off.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    CheckBox(const QString& caption, QWidget* parent);
+    // Whether the caption can be read whole in the box's present size.
+    bool captionFits() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void nextCheckState() override;
+
+private:
+    bool wraps() const;
+    QRect captionRect() const;
 };
 
 // A straight line of a sketch, from one point to another in its container's coordinates.

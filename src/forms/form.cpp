@@ -158,7 +158,7 @@ QWidget* Form::create(const Control& row, QWidget* container)
         static_cast<QPushButton*>(widget)->setAutoDefault(false);
         break;
     case Kind::CheckBox: {
-        auto* box = new QCheckBox(row.caption, container);
+        auto* box = new CheckBox(row.caption, container);
         box->setTristate(row.tristateValue);
         box->setChecked(row.checkedValue);
         widget = box;

@@ -62,32 +62,51 @@ void askToDebug(const QString& question)
         platform::quitProgram();
 }
 
+// The lines of a language's catalogue, or nothing when it cannot be read.
+std::optional<QList<LegendRecord>> readCatalogue(const QString& folder, const QString& code)
+{
+    if (!isPlainName(code))
+        return std::nullopt;
+    const std::optional<QStringList> lines = platform::readTextLines(catalogueFile(folder, code));
+    if (!lines || lines->isEmpty())
+        return std::nullopt;
+    QList<LegendRecord> records;
+    records.reserve(lines->size());
+    for (const QString& line : *lines)
+        records.append(recordOf(line));
+    return records;
+}
+
 } // namespace
+
+QString catalogueFile(const QString& folder, const QString& code)
+{
+    QString path = folder;
+    if (!path.endsWith(u'\\'))
+        path += u'\\';
+    return path + QStringLiteral("PelVORMsg_") + code + QStringLiteral(".txt");
+}
 
 int LoadLegends(const QString& folder)
 {
     g_legends = {blankRecord()};
-
-    QString path = folder;
-    if (!path.endsWith(u'\\'))
-        path += u'\\';
-    const QString code = languageCode();
-    path += QStringLiteral("PelVORMsg_") + code + QStringLiteral(".txt");
-
-    std::optional<QStringList> lines;
-    if (isPlainName(code))
-        lines = platform::readTextLines(path);
-    if (!lines || lines->isEmpty()) {
+    std::optional<QList<LegendRecord>> records = readCatalogue(folder, languageCode());
+    if (!records) {
         askToDebug(QStringLiteral("Une erreur non gérée est survenue dans la procédure LoadLegends().\r\n"
                                   "Voulez-vous déboguer le code maintenant ?"));
         g_legends = {blankRecord()};
         return -1;
     }
+    g_legends = std::move(*records);
+    return int(g_legends.size());
+}
 
-    g_legends.clear();
-    g_legends.reserve(lines->size());
-    for (const QString& line : *lines)
-        g_legends.append(recordOf(line));
+int ReplaceLegends(const QString& folder, const QString& code)
+{
+    std::optional<QList<LegendRecord>> records = readCatalogue(folder, code);
+    if (!records)
+        return -1;
+    g_legends = std::move(*records);
     return int(g_legends.size());
 }
 

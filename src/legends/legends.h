@@ -22,6 +22,15 @@ int LoadLegends(const QString& folder);
 // under "MainModule"; No gives the empty text, Yes ends the program and gives the empty text.
 QString GetLegends(int n);
 
+// The file that holds the catalogue of a language: <folder>PelVORMsg_<code>.txt, a "\"
+// added to the folder when missing.
+QString catalogueFile(const QString& folder, const QString& code);
+
+// Loads the catalogue of the given language in place of the current one, only when its file
+// can be read: a missing, unreadable or empty file, or a code that is no plain name, leaves
+// the current catalogue as it was. Asks nothing. Returns the number of lines, or -1.
+int ReplaceLegends(const QString& folder, const QString& code);
+
 // The number of records in the catalogue (0 before the first load, 1 after a failed one).
 int legendCount();
 

@@ -190,4 +190,21 @@ TEST(QtFilePicker, TakesANameThatNoFileHasYet)
     EXPECT_TRUE(anyFile);
 }
 
+TEST(CheckBoxTest, ACaptionWiderThanATallBoxWrapsAndTheWholeBoxTakesTheClick)
+{
+    const char* caption = "Affichage des slides lors du chargement des modules";
+    forms::Form form(QStringLiteral("Essai"), 3600, 1500,
+                     {Control(Kind::CheckBox, "Check1", "", caption, 120, 120, 3000, 555),
+                      Control(Kind::CheckBox, "Check2", "", caption, 120, 900, 3000, 255)});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* tall = qobject_cast<forms::CheckBox*>(form.control("Check1"));
+    auto* flat = qobject_cast<forms::CheckBox*>(form.control("Check2"));
+    ASSERT_TRUE(tall && flat);
+    EXPECT_TRUE(tall->captionFits());
+    EXPECT_FALSE(flat->captionFits()) << "a one-line box does not wrap";
+    QTest::mouseClick(tall, Qt::LeftButton, {}, QPoint(tall->width() / 2, tall->height() - 3));
+    EXPECT_TRUE(tall->isChecked());
+}
+
 } // namespace

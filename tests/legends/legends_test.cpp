@@ -208,3 +208,18 @@ TEST_F(Legends, LanguageCodeMustBeAPlainName)
     EXPECT_EQ(LoadLegends(langFolder()), 1);
     EXPECT_EQ(GetLegends(1), "uno");
 }
+
+TEST_F(Legends, ReplacingKeepsTheCatalogueInUseWhenTheNewOneCannotBeRead)
+{
+    RecordingPrompter prompter;
+    ASSERT_EQ(loadQuietly("0001 Annuler\r\n0002 Choisir\r\n"), 2);
+    writeCatalogue("ENG", "0001 Cancel\r\n");
+    writeCatalogue("DEU", "");
+    for (const char* unreadable : {"ITA", "DEU", "../FRA", ""})
+        EXPECT_EQ(ReplaceLegends(langFolder(), QString::fromUtf8(unreadable)), -1) << unreadable;
+    EXPECT_EQ(GetLegends(2), "Choisir");
+    EXPECT_EQ(ReplaceLegends(install.pathText() + "\\Lang", "ENG"), 1);
+    EXPECT_EQ(GetLegends(1), "Cancel");
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "replacing asks nothing";
+    EXPECT_EQ(store::settings().text(store::Group::VarGene, "x_lang"), "FRA") << "nor changes the language code";
+}

@@ -15,6 +15,7 @@
 #include "legends/legends.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
+#include "pages/template/savestep.h"
 #include "pages/template/settings.h"
 
 namespace page {
@@ -118,6 +119,12 @@ bool FieldChecks::checkField(QLineEdit* field)
     const CheckResult result = check(m_form, *row, field->text());
     if (field->text() != result.text)
         field->setText(result.text);
+    // A field the user cannot see (one placed outside the window) must not hold the focus:
+    // the message would name nothing the user can find. OK puts its default back and says so.
+    if (result.rejected && !userCanReach(m_form, field)) {
+        m_busy = false;
+        return true;
+    }
     if (result.rejected) {
         showNotANumberMessage();
         field->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pages/general/general.h"
+#include "pages/general/general_design.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/reinforcement/armature.h"
@@ -23,6 +25,7 @@ const PageTables kPages[] = {
     {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
     {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
     {"tosk", tosk::toskSpec, tosk::toskDesign},
+    {"general", general::generalSpec, general::generalDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)

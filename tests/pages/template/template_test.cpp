@@ -487,6 +487,23 @@ TEST_F(TemplatePage, ARefusalNamesTheFieldAsTheUserSeesItAndTakesTheUserThere)
     EXPECT_TRUE(install.read(install.varIni()).contains("x_color_ma=3\r\n"));
 }
 
+TEST_F(TemplatePage, AFieldOutsideTheWindowIsCheckedButNeverHoldsTheFocus)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* hidden = get<QLineEdit>(page, "Text13");
+    hidden->setFocus();
+    hidden->setText(QString());
+    uitest::tab(page);
+    EXPECT_EQ(hidden->text(), QStringLiteral("3")) << "its check still runs";
+    hidden->setFocus();
+    hidden->setText(QStringLiteral("rouge"));
+    uitest::tab(page);
+    EXPECT_NE(uitest::focusName(), QStringLiteral("Text13")) << "the Tab key is not trapped where no one can see";
+    EXPECT_EQ(hidden->text(), QStringLiteral("rouge"));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
 TEST_F(TemplatePage, CaptionsRunAgainInTheOrderAPageGivesAndOptionsAreChosenWithOrWithoutTheirClick)
 {
     auto* page = open();

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "forms/controls.h"
 #include "forms/form.h"
 #include "platform/textfile.h"
 
@@ -291,6 +292,8 @@ QStringList cutCaptions(QWidget* window)
             fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
                                      : label->sizeHint().width() <= label->width()
                                            && label->sizeHint().height() <= label->height();
+        } else if (auto* box = qobject_cast<forms::CheckBox*>(widget)) {
+            fits = box->captionFits();
         } else if (qobject_cast<QAbstractButton*>(widget)) {
             fits = widget->sizeHint().width() <= widget->width();
         } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {

@@ -1,0 +1,246 @@
+#include "pages/general/general.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "legends/legends.h"
+#include "pages/general/general_design.h"
+#include "pages/template/messages.h"
+#include "platform/numbers.h"
+#include "platform/prompter.h"
+
+namespace general {
+namespace {
+
+using page::Check;
+using page::Show;
+using page::ValueForm;
+using store::Value;
+
+Value n(qint16 number) { return Value::fromInteger(number); }
+Value d(double number) { return Value::fromDecimal(number); }
+Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+
+// The language buttons by member index, with their codes.
+const char* const kLanguageButtons[] = {"Option5(0)", "Option5(1)", "Option5(2)", "Option5(3)"};
+const char* const kLanguageCodes[] = {"FRA", "ENG", "DEU", "ITA"};
+
+// Tab titles after a language switch, by tab; tabs 2 and 3 get other legends than at load.
+const std::vector<int> kSwitchTabLegends{737, 730, 738, 739, 740, 741};
+
+page::Setting position(const char* control, const char* key, const char* other, bool start, const char* closer)
+{
+    return page::field(control, key, ValueForm::Bare, Check::NumberNoPoint, t("0"), closer)
+        .checkedBy([other, start](const forms::Form& form, const QString& text) {
+            return CheckPositionRange(text, form.get<QLineEdit>(QLatin1String(other))->text(), start);
+        });
+}
+
+// clang-format off
+const page::PageSpec kSpec{
+    .window = shell::Window::General,
+    .title = "Général",
+    .clientWidth = 6510,
+    .clientHeight = 4320,
+    .titleLegend = 715,
+    .returnButton = "Command7",
+    .aboutButton = "cmdAbout",
+    .cancelButton = "CmdCancel",
+    .okButton = "cmdOK",
+    .tabControl = "SSTab1",
+    .tabLegends = {737, 730, 2001, 2002, 740, 741},
+    .tabCaptions = {
+        {{"Frame7", 775}, {"Txt2", 780}, {"Txt1", 781}, {"Box2", 776}, {"Txt3", 777}, {"Txt4", 778},
+         {"Txt4_1", 779}, {"Frame4", 532}, {"Frame5", 783}, {"Frame6", 782}, {"Frame9", 774}},
+        {{"Box5", 788}, {"Label1", 786}, {"Label19", 786}, {"Check3", 789}, {"Frame2", 784}, {"Label7", 787},
+         {"Label17", 785}, {"Label2", 786}},
+        {{"Box3", 738}, {"Txt5", 742}, {"Txt5_1", 743}, {"Txt6", 744}, {"Box4", 745}, {"Option4(5)", 747},
+         {"Option4(6)", 748}, {"Option4(4)", 746}, {"Option4(3)", 362}, {"Frame3", 1999}, {"Label25", 785},
+         {"Label24", 785}, {"Label23", 2005}, {"Label26", 294}, {"Label27", 2003}, {"Label28", 2004}},
+        {{"Frame1", 749}, {"Etiquette1", 635}, {"Label3", 750}, {"Label4", 751}, {"Label5", 752}, {"Label8", 753}},
+        {{"Frame8", 757}, {"Option5(0)", 758}, {"Option5(2)", 760}, {"Option5(1)", 759}, {"Option5(3)", 761},
+         {"Frame11", 763}, {"Label15", 764}, {"Label18", 766}, {"Label16", 765}, {"Check1", 754}, {"Check2", 762}},
+        {{"Frame10", 767}, {"Command1", 768}, {"Command2", 769}, {"Command3", 770}, {"Command4", 771},
+         {"Command6", 773}, {"Command5", 772}},
+    },
+    .centres = true,
+    .group = store::Group::VarGene,
+    // In the order OK writes them. The load step shows the option groups and check boxes in
+    // this order too, the language last of the groups: a stored language other than French
+    // switches the page to it while it loads.
+    .settings = {
+        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users"),
+        page::field("Val1", "cadre_userx", ValueForm::Bare, Check::Number, n(1600), ") ;Longueur du cadre users"),
+        page::field("Val2", "cadre_couleur", ValueForm::Bare, Check::Color, n(2), ") ;Couleur du double cadre"),
+        page::field("Val3", "cadre_decal", ValueForm::Bare, Check::Number, n(5), ") ;Decalage en mm du double cadre"),
+        page::field("Val4", "cadre_layer", ValueForm::Quoted, Check::DefaultText, t("CADRE"), ") ;Nom du plan pour le cadre"),
+        page::choice("x_def_ounit", ValueForm::Member, Show::Number, {
+            {"Option1(0)", "0", ") ;L'unité par défaut de l'espace objet est le mm"},
+            {"Option1(1)", "1", ") ;L'unité par défaut de l'espace objet est le cm"},
+            {"Option1(2)", "2", ") ;L'unité par défaut de l'espace objet est le m"}}),
+        page::choice("x_def_punit", ValueForm::Member, Show::Number, {
+            {"Option2(0)", "0", ") ;L'unité par défaut de l'espace papier est le mm"},
+            {"Option2(1)", "1", ") ;L'unité par défaut de l'espace papier est le cm"},
+            {"Option2(2)", "2", ") ;L'unité par défaut de l'espace papier est le m"}}),
+        page::field("Val5", "x_incli", ValueForm::Bare, Check::NumberNoSign, n(0), ") ;Degrés d'inclinaison des styles"),
+        page::field("Val6", "x_compress", ValueForm::Bare, Check::Number, d(0.7), ") ;Compression des styles de texte"),
+        page::field("Val7", "x_ht_gc1", ValueForm::Bare, Check::Number, d(1.5), ") ;Hauteur du style GC1"),
+        page::field("Val8", "x_ht_gc2", ValueForm::Bare, Check::Number, d(2.5), ") ;Hauteur du style GC2"),
+        page::field("Val9", "x_ht_gc3", ValueForm::Bare, Check::Number, d(3.5), ") ;Hauteur du style GC3"),
+        page::field("Val10", "x_ht_gc4", ValueForm::Bare, Check::Number, n(4), ") ;Hauteur du style GC4"),
+        page::field("Val11", "x_ht_gc5", ValueForm::Bare, Check::Number, n(5), ") ;Hauteur du style GC5"),
+        page::field("Val12", "x_ht_gc7", ValueForm::Bare, Check::Number, n(7), ") ;Hauteur du style GC7"),
+        page::field("Val13", "x_ht_gc10", ValueForm::Bare, Check::Number, n(10), ") ;Hauteur du style GC10"),
+        page::field("Val14", "x_ht_gc15", ValueForm::Bare, Check::Number, n(15), ") ;Hauteur du style GC15"),
+        // Text4 and Text19 lie outside the window: they carry their values through.
+        page::field("Text4", "x_ht_gcc", ValueForm::Bare, Check::Number, d(3.5), ") ;Hauteur du style GCC"),
+        page::field("Text19", "x_color_gcc", ValueForm::Bare, Check::Color, n(4), ") ;Couleur du style GCC"),
+        page::field("Val15", "x_nom_bureau", ValueForm::Quoted, Check::DefaultText, t("Nom du bureau"), ") ;Nom de votre bureau"),
+        page::field("Val16", "x_adresse_bureau", ValueForm::Quoted, Check::DefaultText, t("Adresse du bureau"), ") ;Adresse de votre bureau"),
+        page::field("Val17", "x_code_bureau", ValueForm::Quoted, Check::DefaultText, t("N postal"), ") ;No postal de votre bureau"),
+        page::field("Val18", "x_lieu_bureau", ValueForm::Quoted, Check::DefaultText, t("Ville"), ") ;Nom de la ville pour votre bureau"),
+        page::field("Val19", "x_tel_bureau", ValueForm::Quoted, Check::DefaultText, t("No de téléphone"), ") ;No de tél de votre bureau"),
+        page::field("Val20", "x_fax_bureau", ValueForm::Quoted, Check::DefaultText, t("No de fax"), ") ;No de fax de votre bureau"),
+        page::field("Text1", "x_style_txt1", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc1"),
+        page::field("Text20", "x_style_txt2", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc2"),
+        page::field("Text21", "x_style_txt3", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc3"),
+        page::field("Text22", "x_style_txt4", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc4"),
+        page::field("Text23", "x_style_txt5", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc5"),
+        page::field("Text24", "x_style_txt7", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc7"),
+        page::field("Text25", "x_style_txt10", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc10"),
+        page::field("Text26", "x_style_txt15", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc15"),
+        // Outside the window and never checked.
+        page::text("Text27", "osmocfg1", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1"),
+        page::text("Text28", "osmocfg2", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2"),
+        page::field("Text2", "x_style_cot", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style cote"),
+        position("Text16", "x_val_deb_new_barre", "Text17", true, ") ;No de base pour la recherche des positions libre d'armature"),
+        position("Text17", "x_val_fin_new_barre", "Text16", false, ") ;No de fin pour la recherche des positions libre d'armature"),
+        page::field("Text5", "x_color_zm10", ValueForm::Bare, Check::ColorZoom, n(1), ") ;Couleur par défaut Zmult 1:10"),
+        page::field("Text6", "x_color_zm20", ValueForm::Bare, Check::ColorZoom, n(2), ") ;Couleur par défaut Zmult 1:20"),
+        page::field("Text7", "x_color_zm50", ValueForm::Bare, Check::ColorZoom, n(3), ") ;Couleur par défaut Zmult 1:50"),
+        page::field("Text8", "x_color_zm100", ValueForm::Bare, Check::ColorZoom, n(4), ") ;Couleur par défaut Zmult 1:100"),
+        page::field("Text9", "x_color_zm200", ValueForm::Bare, Check::ColorZoom, n(5), ") ;Couleur par défaut Zmult 1:200"),
+        page::field("Text10", "x_color_zm500", ValueForm::Bare, Check::ColorZoom, n(6), ") ;Couleur par défaut Zmult 1:500"),
+        // The member indexes do not follow the codes: tested in the order of the codes.
+        page::choice("x_chttt", ValueForm::Member, Show::Number, {
+            {"Option4(3)", "0", ") ;Commande Autocad aprés choix du style - Aucune"},
+            {"Option4(5)", "1", ") ;Commande Autocad aprés choix du style - Texte sur une ligne"},
+            {"Option4(4)", "2", ") ;Commande Autocad aprés choix du style - Texte dynamique"},
+            {"Option4(6)", "3", ") ;Commande Autocad aprés choix du style - Texte paragraphe"}}),
+        page::field("Text29", "color_niv_tr_pl1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur du rond pour niveau en plan"),
+        page::field("Text30", "color_niv_tr_cp1", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle plein pour niveau en coupe"),
+        page::field("Text31", "color_niv_tr_cp2", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle vide pour niveau en coupe"),
+        page::field("Text33", "color_niv_tr_pl2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la croix pour niveau en plan"),
+        // The filled mark's colour is the box under its picture, the sixth; the empty mark's the fifth.
+        page::field("Text35", "color_niv_tr_el1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque pleine pour niveau en elev"),
+        page::field("Text34", "color_niv_tr_el2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque vide pour niveau en elev"),
+        page::field("Text32", "X_style_niv", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Style de text pour le style GCNiv"),
+        page::field("Text36", "color_niv_txt", ValueForm::Quoted, Check::Color, n(6), ")  ;Couleur du texte pour niveau"),
+        page::field("Text37", "x_ht_niv", ValueForm::Bare, Check::Number, n(3), ") ;Hauteur du text pour le style GCNiv"),
+        page::field("Text39", "color_niv_att", ValueForm::Quoted, Check::Color, n(7), ")  ;Couleur de l'attache"),
+        page::field("Text38", "fact_niv_ins", ValueForm::Bare, Check::Number, n(1), ")   ;Facteur insertion symbole niveau"),
+        page::choice("x_lang", ValueForm::QuotedMember, Show::Exact, {
+            {"Option5(0)", "FRA", ");Langue français "},
+            {"Option5(1)", "ENG", ") ;Langue anglais"},
+            {"Option5(2)", "DEU", ") ;Langue allemand"},
+            {"Option5(3)", "ITA", ") ;Langue italien"}}),
+        page::checkBox("affilogoQUV", "Check1", Show::State, ") ;Affichage du logo pelvor lors du chagement des modules - Actif", ") ;Affichage du logo pelvor lors du chagement des modules - Inactif"),
+        page::checkBox("affiprofil", "Check2", Show::State, ") ;Affichage du profil dessin - Actif", ") ;Affichage du profil dessin - Inactif"),
+        page::checkBox("x_chtlay", "Check3", Show::State, ") ;Layers à utiliser après l'appel de la commande - Layers courant", ") ;Layers à utiliser après l'appel de la commande - Layers GC.."),
+        page::text("Text11", "path_win1", ValueForm::Path, ") ;Emplacement de l'explorateur Windows"),
+        page::text("Text12", "path_win2", ValueForm::Path, ") ;Emplacement de la machine à calculer"),
+        page::text("Text13", "path_win3", ValueForm::Path, ") ;Emplacement de l'éditeur WordPad"),
+        page::text("Text14", "path_win4", ValueForm::Path, ") ;Emplacement du bloc-notes"),
+        page::text("Text18", "path_win6", ValueForm::Path, ") ;Emplacement d'acrobat reader"),
+        page::text("Text15", "path_win5", ValueForm::Path, ") ;Emplacement d'un programme personnel"),
+        // Outside the window, checked but neither loaded nor saved.
+        page::unsavedField("Text3", Check::DefaultText, t("Liste de fers.dwt")),
+    },
+    .save = page::SaveFile{"\\VAR_GENE.LSP", "Var_Gene"},
+    .files = {
+        {"Command1", "Text11", 792, 797},
+        {"Command2", "Text12", 793, 797},
+        {"Command3", "Text13", 794, 797},
+        {"Command4", "Text14", 795, 797},
+        {"Command5", "Text15", 796, 797},
+        {"Command6", "Text18", 798, 797},
+    },
+    .unsaved = {{"x_chtxt", "no control of the page shows it: var.ini keeps its value"}},
+    .ownDefaults = {"cadre_layer", "x_style_txt1", "x_style_txt2", "x_style_txt3", "x_style_txt4", "x_style_txt5",
+                    "x_style_txt7", "x_style_txt10", "x_style_txt15", "x_style_cot", "x_val_fin_new_barre"},
+};
+// clang-format on
+
+} // namespace
+
+const page::PageSpec& generalSpec()
+{
+    return kSpec;
+}
+
+page::CheckResult CheckPositionRange(const QString& text, const QString& other, bool start)
+{
+    constexpr double kFirst = 0;
+    constexpr double kLast = 99;
+    QString result = text;
+    // A number too large even for a double cannot be read back: it counts as above the bound.
+    const std::optional<double> value = platform::toDouble(result);
+    if (!value || *value > kLast)
+        result = QLatin1String(start ? "98" : "99");
+
+    const std::optional<double> mine = platform::toDouble(result);
+    const std::optional<double> theirs = platform::toDouble(other);
+    if (!mine || !theirs)
+        return {result};
+    // The start stays below the end, as far as the range allows: a start of 0 against an end
+    // of 0 stays 0 rather than leave the range.
+    if (start && *mine >= *theirs)
+        result = platform::numberText(std::clamp(*theirs - 1, kFirst, kLast));
+    else if (!start && *mine <= *theirs)
+        result = platform::numberText(std::clamp(*theirs + 1, kFirst, kLast));
+    return {result};
+}
+
+CGeneralForm::CGeneralForm() : page::SettingsPage(kSpec, generalDesign())
+{
+    setObjectName(QStringLiteral("CGeneralForm"));
+    alignGeneralLabels(*this);
+    for (int index = 0; index < 4; ++index)
+        connect(get<QRadioButton>(QLatin1String(kLanguageButtons[index])), &QRadioButton::clicked, this,
+                [this, index] { SwitchLanguage(index); });
+}
+
+void CGeneralForm::SwitchLanguage(int index)
+{
+    const QString code = QLatin1String(kLanguageCodes[index >= 1 && index <= 3 ? index : 0]);
+    const QString current = stored("x_lang").text();
+    const QString folder = store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
+                           + QStringLiteral("\\Lang\\");
+    // The new catalogue replaces the one in use only once it has been read, so a language
+    // whose catalogue cannot be read leaves the program in the language it speaks.
+    if (legends::ReplaceLegends(folder, code) < 0) {
+        for (int member = 0; member < 4; ++member) {
+            if (current == QLatin1String(kLanguageCodes[member]) && member != index) {
+                page::setOptionSilently(*this, kLanguageButtons[index], false);
+                page::setOptionSilently(*this, kLanguageButtons[member], true);
+            }
+        }
+        // Reloading the language in use asks nothing: its catalogue is still there, or its
+        // loss was told at start-up.
+        if (code != current)
+            platform::prompter().information(
+                page::say("Langues", "Languages"),
+                page::say("Le catalogue de langue « %1 » ne peut pas être lu. La langue reste « %2 ».",
+                          "The language catalogue “%1” cannot be read. The language stays “%2”.")
+                    .arg(legends::catalogueFile(folder, code), current));
+        return;
+    }
+    store::settings().set(store::Group::VarGene, QStringLiteral("x_lang"), Value::fromText(code));
+    captionFrame();
+    // Every tab is selected once so that its controls take the new language; the page ends on
+    // the tab of the language buttons.
+    SetTabCaptions(kSwitchTabLegends, {0, 1, 2, 3, 5, 4}, 4);
+}
+
+} // namespace general

@@ -1,0 +1,588 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "forms/controls.h"
+#include "forms/qtprompter.h"
+#include "pages/general/general.h"
+#include "pages/template/settings.h"
+#include "support/golden.h"
+#include "support/ui/appsession.h"
+
+namespace {
+
+using general::CGeneralForm;
+
+class GeneralPage : public uitest::AppSession {
+protected:
+    CGeneralForm* open(const std::optional<QString>& varIni = std::nullopt)
+    {
+        if (varIni)
+            install.writeText(install.varIni(), *varIni);
+        auto* page = qobject_cast<CGeneralForm*>(start({QStringLiteral("VGene")}));
+        EXPECT_TRUE(page);
+        if (page) {
+            EXPECT_TRUE(uitest::showAndActivate(page));
+        }
+        return page;
+    }
+    // Pins the regional settings: decimal defaults are shown, checked and saved in them.
+    void useLocale(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_regional);
+        uitest::AppSession::TearDown();
+    }
+    QString lsp() const { return QStringLiteral("Variables/demo/VAR_GENE.LSP"); }
+    QString legend(const char* lang, int n) const { return install.legend(QLatin1String(lang), n); }
+
+    static QString text(const CGeneralForm* p, const char* name) { return p->get<QLineEdit>(name)->text(); }
+    static bool chosen(const CGeneralForm* p, const char* name) { return page::isChosen(*p, QLatin1String(name)); }
+    static Qt::CheckState state(const CGeneralForm* p, const char* name) { return p->get<QCheckBox>(name)->checkState(); }
+    static QString caption(const CGeneralForm* p, const char* name) { return forms::Form::caption(p->control(name)); }
+    static QStringList tabTitles(const CGeneralForm* p)
+    {
+        QStringList titles;
+        for (int tab = 0; tab < 6; ++tab)
+            titles << p->tabControl()->tabCaption(tab);
+        return titles;
+    }
+    // Types into a field as a user does, the whole text replaced, and leaves it by the Tab key.
+    static void typeAndLeave(CGeneralForm* p, const char* field, const QString& typed)
+    {
+        auto* edit = p->get<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        uitest::tab(p);
+    }
+
+private:
+    QLocale m_regional;
+};
+
+// ---- Opening and saving -------------------------------------------------------------------
+
+struct LocaleCase {
+    const char* locale;
+    const char* varIniGolden;
+    const char* compress; // x_compress as the box shows it
+    const char* heightGc1;
+};
+
+class GeneralDefaults : public GeneralPage, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(GeneralDefaults, OpenInTheLoaderStateAndOkWritesBothFilesByteForByte)
+{
+    const LocaleCase& c = GetParam();
+    useLocale(c.locale);
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tabControl()->tab(), 0);
+    const QPoint offCentre = page->frameGeometry().center() - page->screen()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "the window stands at the centre of the screen";
+    const std::pair<const char*, const char*> shown[] = {
+        {"Val0", "860"}, {"Val1", "1600"}, {"Val2", "2"}, {"Val3", "5"}, {"Val4", "CADRE1"}, {"Val6", c.compress},
+        {"Val7", c.heightGc1}, {"Val15", "Nom du bureau"}, {"Val20", "No de fax"}, {"Text1", "ROMANS"},
+        {"Text26", "ROMANS"}, {"Text2", "ROMANS"}, {"Text32", "ARIAL"}, {"Text16", "0"}, {"Text17", "99"},
+        {"Text15", ""}, {"Text14", "C:\\WINNT\\NOTEPAD.EXE"}, {"Text27", "0"}, {"Text3", ""}};
+    for (const auto& [box, value] : shown)
+        EXPECT_EQ(text(page, box), QString::fromUtf8(value)) << box;
+    for (const char* on : {"Option1(1)", "Option2(0)", "Option4(4)", "Option5(0)", "Check1", "Check2"})
+        EXPECT_TRUE(chosen(page, on)) << on;
+    for (const char* off : {"Option1(0)", "Option1(2)", "Option2(1)", "Option2(2)", "Option4(3)", "Option4(5)",
+                            "Option4(6)", "Option5(1)", "Check3"})
+        EXPECT_FALSE(chosen(page, off)) << off;
+
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_EQ(written.count("\r\n"), 66);
+    // The LSP file holds AutoLISP numbers whatever the regional separator; var.ini the texts.
+    golden::expectEqual(written, "general", "defaults.lsp");
+    golden::expectEqual(install.read(install.varIni()), "general", c.varIniGolden);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PointAndComma, GeneralDefaults,
+                         ::testing::Values(LocaleCase{"en_US", "defaults_var_point.ini", "0.7", "1.5"},
+                                           LocaleCase{"fr_FR", "defaults_var_comma.ini", "0,7", "1,5"}));
+
+TEST_F(GeneralPage, AHandWrittenVarIniKeepsEveryByteOutsideTheWrittenKeys)
+{
+    useLocale("en_US");
+    QFile hand(QStringLiteral(DREMLIN_SOURCE_DIR "/tests/pages/general/golden/hand_var.ini"));
+    ASSERT_TRUE(hand.open(QIODevice::ReadOnly));
+    const QByteArray bytes = hand.readAll();
+    install.writeText(install.varIni(), QString());
+    QFile out(install.native(install.varIni()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    // "fra" names the French catalogue where file names ignore case, as where the file was written.
+    QFile::copy(install.native(install.catalogue(QStringLiteral("FRA"))),
+                install.native(install.catalogue(QStringLiteral("fra"))));
+
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tabControl()->tab(), 0) << "\"fra\" is no language code: no switch";
+    for (const char* off : {"Option1(0)", "Option1(1)", "Option1(2)"})
+        EXPECT_FALSE(chosen(page, off)) << "x_def_ounit=5 chooses no unit: " << off;
+    EXPECT_TRUE(chosen(page, "Option4(4)")) << "x_chttt=7 leaves the designed choice";
+    EXPECT_TRUE(chosen(page, "Option5(0)"));
+    EXPECT_EQ(state(page, "Check1"), Qt::Unchecked);
+    EXPECT_EQ(state(page, "Check2"), Qt::PartiallyChecked) << "AffiProfil=2 shows grayed";
+    EXPECT_EQ(state(page, "Check3"), Qt::Checked);
+    EXPECT_EQ(text(page, "Text35"), QStringLiteral("5")) << "under the filled mark";
+    EXPECT_EQ(text(page, "Text34"), QStringLiteral("1")) << "under the empty mark";
+    EXPECT_EQ(text(page, "Val15"), QStringLiteral("Bureau \"Dupont\" ; ingénieurs"));
+    EXPECT_EQ(text(page, "Text14"), QStringLiteral("D:\\Outils\\Bloc notes\\notepad.exe"));
+
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    golden::expectEqual(install.read(install.varIni()), "general", "hand_var_after.ini");
+    golden::expectEqual(install.read(lsp()), "general", "hand.lsp");
+}
+
+// ---- The load step, one stored value at a time --------------------------------------------
+
+struct LoadCase {
+    const char* stored; // Var_gene lines
+    std::vector<const char*> on;
+    std::vector<const char*> off;
+    std::vector<const char*> grayed = {};
+};
+
+TEST_F(GeneralPage, StoredChoicesAndCheckStatesOpenAsStoredOrAsDesigned)
+{
+    useLocale("en_US");
+    const char* const units[] = {"Option1(0)", "Option1(1)", "Option1(2)", "Option2(0)", "Option2(1)", "Option2(2)"};
+    const std::vector<const char*> noUnit(std::begin(units), std::end(units));
+    // clang-format off
+    const LoadCase cases[] = {
+        {"x_def_ounit=01\nx_def_punit=2.0\nx_chttt=3", {"Option1(1)", "Option2(2)", "Option4(6)"}, {"Option1(0)", "Option2(0)", "Option4(4)"}},
+        {"x_chttt=0", {"Option4(3)"}, {"Option4(4)", "Option4(5)", "Option4(6)"}},
+        {"x_chttt=1", {"Option4(5)"}, {"Option4(3)", "Option4(4)", "Option4(6)"}},
+        {"affilogoQUV=2\nAffiProfil=0\nx_chtlay=1.5", {"Check1", "Check3"}, {"Check2"}, {"Check1", "Check3"}},
+        {"affilogoQUV=0.5\nAffiProfil=1\nx_chtlay=-0", {"Check2"}, {"Check1", "Check3"}},
+        // Values no save writes: each group and box keeps its design state and the page opens.
+        {"x_def_ounit=abc\nx_def_punit=abc\nx_chttt=abc\naffilogoQUV=abc\nAffiProfil=abc\nx_chtlay=abc", {"Option4(4)"}, noUnit},
+        {"x_def_ounit=40000\nx_def_punit=40000\nx_chttt=40000\naffilogoQUV=40000\nAffiProfil=40000\nx_chtlay=40000", {"Option4(4)"}, noUnit},
+        {"x_def_ounit=1e400\nx_def_punit=-1e400\nx_chttt=1e400\naffilogoQUV=1e400\nAffiProfil=-1\nx_chtlay=3", {"Option4(4)"}, noUnit},
+    };
+    // clang-format on
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto* page = open(QStringLiteral("[Var_gene]\n") + QString::fromUtf8(c.stored) + QLatin1Char('\n'));
+        ASSERT_TRUE(page);
+        for (const char* name : c.on)
+            EXPECT_TRUE(chosen(page, name)) << name;
+        for (const char* name : c.off)
+            EXPECT_FALSE(chosen(page, name)) << name;
+        for (const char* name : c.grayed)
+            EXPECT_EQ(state(page, name), Qt::PartiallyChecked) << name;
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        shell::unloadAll();
+        uitest::settle();
+        store::settings().clear();
+    }
+}
+
+TEST_F(GeneralPage, ValuesThatDoNotConvertSaveAsTheDesignStateAndLeaveUnchosenKeysAlone)
+{
+    auto* page = open(QStringLiteral("[Var_gene]\nx_def_ounit=abc\nx_def_punit=1e400\nx_chttt=abc\naffilogoQUV=40000\n"
+                                     "AffiProfil=2\nx_chtlay=abc\n"));
+    ASSERT_TRUE(page);
+    // Only the program grays a box: a click clears a grayed box and then sets it.
+    page->tabControl()->setTab(4);
+    uitest::click(page, "Check2");
+    EXPECT_EQ(state(page, "Check2"), Qt::Unchecked);
+    uitest::click(page, "Check2");
+    EXPECT_EQ(state(page, "Check2"), Qt::Checked);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_EQ(written.count("\r\n"), 64) << "no unit is chosen: neither unit has a line";
+    EXPECT_FALSE(written.contains("x_def_ounit"));
+    EXPECT_TRUE(written.contains("(setq x_chttt 2) ;"));
+    EXPECT_TRUE(written.contains("(setq affilogoQUV 0) ;"));
+    EXPECT_TRUE(written.contains("(setq x_chtlay 0) ;"));
+    const QByteArray ini = install.read(install.varIni());
+    EXPECT_TRUE(ini.contains("x_def_ounit=abc\r\n"));
+    EXPECT_TRUE(ini.contains("x_def_punit=1e400\r\n"));
+    EXPECT_TRUE(ini.contains("x_chttt=2\r\n"));
+    EXPECT_TRUE(ini.contains("AffiProfil=1\r\n"));
+}
+
+// ---- Field checks -------------------------------------------------------------------------
+
+struct FieldCase {
+    const char* field;
+    const char* typed;
+    const char* result;
+};
+
+TEST_F(GeneralPage, EachFieldRunsItsFamilyWithItsOwnDefault)
+{
+    useLocale("en_US");
+    // clang-format off
+    const FieldCase cases[] = {
+        {"Val0", "", "860"}, {"Val1", "", "1600"}, {"Val3", "", "5"}, {"Val5", "", "0"}, {"Val14", "", "15"},
+        {"Val7", "", "1.5"}, {"Val6", "", "0.7"}, {"Val4", "", "CADRE"}, {"Val16", "", "Adresse du bureau"},
+        {"Val20", "", "No de fax"}, {"Val16", " ", " "},
+        {"Val3", "-12", "12"}, {"Val5", "-12", "-12"}, {"Val0", ".5", "0.5"}, {"Val8", "2.50", "2.50"},
+        {"Val8", "-2.50", "2.5"}, {"Val1", "1E+39", "1E+39"},
+        {"Val2", "300", "255"}, {"Val2", "256", "256"}, {"Val2", "-300", "255"}, {"Val2", "-7", "7"},
+        {"Val2", ".5", ".5"}, {"Val2", "1E+39", "255"},
+        {"Text7", "255", "255"}, {"Text7", "256", "3"}, {"Text7", "-300", "3"}, {"Text5", "", "1"},
+        {"Text29", "256", "256"}, {"Text29", "257", "255"}, {"Text29", "-300", "255"}, {"Text29", ".5", ".5"},
+        {"Text30", "", "2"}, {"Text36", "", "6"}, {"Text39", "", "7"}, {"Text35", "", "3"},
+        {"Text37", ".5", "0.5"}, {"Text37", "", "3"}, {"Text38", "", "1"},
+        {"Text1", "", "ARIAL"}, {"Text26", "", "ARIAL"}, {"Text2", "", "ARIAL"}, {"Text32", "", "ARIAL"},
+        {"Text1", "  ", "  "},
+        // Outside the window, reached by the Tab key.
+        {"Text4", "", "3.5"}, {"Text19", "", "4"}, {"Text3", "", "Liste de fers.dwt"}, {"Text27", "abc", "abc"},
+        // No check at all.
+        {"Text14", "", ""}, {"Text11", "abc", "abc"},
+    };
+    // clang-format on
+    auto* page = open();
+    ASSERT_TRUE(page);
+    for (const FieldCase& c : cases) {
+        typeAndLeave(page, c.field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(text(page, c.field), QString::fromUtf8(c.result)) << c.field << " \"" << c.typed << '"';
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // A text that is not a number: the message, the text kept and the focus given back.
+    for (const char* field : {"Val13", "Val2", "Text9", "Text37", "Text16", "Val5"}) {
+        prompter.clear();
+        typeAndLeave(page, field, QStringLiteral("abc"));
+        ASSERT_EQ(prompter.messages().size(), 1) << field;
+        EXPECT_EQ(prompter.messages()[0].text, legend("FRA", 790));
+        EXPECT_EQ(prompter.messages()[0].title, legend("FRA", 791));
+        EXPECT_EQ(text(page, field), QStringLiteral("abc"));
+        EXPECT_EQ(uitest::focusName(), QLatin1String(field));
+        page->get<QLineEdit>(field)->setText(QStringLiteral("1"));
+    }
+}
+
+TEST_F(GeneralPage, EmptiedDecimalFieldsTakeTheRegionalSeparator)
+{
+    useLocale("fr_FR");
+    auto* page = open();
+    ASSERT_TRUE(page);
+    for (const auto& [field, result] : {std::pair{"Val7", "1,5"}, {"Val6", "0,7"}, {"Text4", "3,5"}}) {
+        typeAndLeave(page, field, QString());
+        EXPECT_EQ(text(page, field), QLatin1String(result)) << field;
+    }
+}
+
+struct RangeCase {
+    const char* start;
+    const char* end;
+    bool leaveStart;
+    const char* newStart;
+    const char* newEnd;
+};
+
+TEST_F(GeneralPage, TheFreePositionRangeKeepsItsOrderWithinZeroToNinetyNine)
+{
+    // clang-format off
+    const RangeCase pointCases[] = {
+        {"5", "10", true, "5", "10"}, {"5", "10", false, "5", "10"},
+        {"10", "9", true, "8", "9"}, {"10", "9", false, "10", "11"},
+        {"10", "10", true, "9", "10"}, {"10", "10", false, "10", "11"},
+        {"0", "0", false, "0", "1"}, {"99", "99", true, "98", "99"},
+        // The range is never left: no "-1" start, no "100" end.
+        {"0", "0", true, "0", "0"}, {"99", "99", false, "99", "99"},
+        {"5", "-3", true, "0", "-3"}, {"500", "50", false, "500", "99"},
+        {"150", "99", true, "98", "99"}, {"5", "150", false, "5", "99"},
+        {"-7", "50", true, "7", "50"}, {"5", "", false, "5", "6"}, {"", "5", true, "0", "5"},
+        {"1E+39", "99", true, "98", "99"}, {"abc", "50", false, "abc", "50"},
+    };
+    const RangeCase commaCases[] = {
+        {"2,5", "3", true, "2,5", "3"}, {"3,5", "3", true, "2", "3"}, {"3", "2,5", false, "3", "4"},
+    };
+    // clang-format on
+    auto* page = open();
+    ASSERT_TRUE(page);
+    auto* start = page->get<QLineEdit>("Text16");
+    auto* end = page->get<QLineEdit>("Text17");
+    const auto run = [&](const RangeCase& c) {
+        page->tabControl()->setFocus(); // a field left here is checked before the case is set up
+        start->setText(QString::fromUtf8(c.start));
+        end->setText(QString::fromUtf8(c.end));
+        (c.leaveStart ? start : end)->setFocus();
+        uitest::tab(page);
+        EXPECT_EQ(start->text(), QString::fromUtf8(c.newStart)) << c.start << " / " << c.end << " leaving the "
+                                                                 << (c.leaveStart ? "start" : "end");
+        EXPECT_EQ(end->text(), QString::fromUtf8(c.newEnd)) << c.start << " / " << c.end;
+    };
+    useLocale("en_US");
+    for (const RangeCase& c : pointCases)
+        run(c);
+    useLocale("fr_FR");
+    for (const RangeCase& c : commaCases)
+        run(c);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// ---- The language switch ------------------------------------------------------------------
+
+TEST_F(GeneralPage, AStoredForeignLanguageOpensOnTab4AndFrenchThenCancelWritesNothing)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tabControl()->tab(), 4);
+    EXPECT_TRUE(chosen(page, "Option5(1)"));
+    EXPECT_FALSE(page->control("Option5(1)")->isEnabled());
+    EXPECT_EQ(page->windowTitle(), legend("ENG", 715));
+    EXPECT_EQ(caption(page, "Command7"), legend("ENG", 520));
+    // Every tab was selected once after the reload, so every tab speaks English.
+    const std::pair<const char*, int> english[] = {{"Frame7", 775}, {"Box5", 788}, {"Label7", 787}, {"Box3", 738},
+                                                   {"Frame1", 749}, {"Frame8", 757}, {"Command6", 773}};
+    for (const auto& [control, n] : english)
+        EXPECT_EQ(caption(page, control), legend("ENG", n)) << control;
+    EXPECT_EQ(tabTitles(page), (QStringList{legend("ENG", 737), legend("ENG", 730), legend("ENG", 738),
+                                            legend("ENG", 739), legend("ENG", 740), legend("ENG", 741)}));
+
+    typeAndLeave(page, "Val15", QStringLiteral("Atelier Nord"));
+    page->tabControl()->setTab(4);
+    uitest::click(page, "Option5(0)");
+    EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("FRA"));
+    EXPECT_EQ(page->tabControl()->tab(), 4);
+    EXPECT_TRUE(chosen(page, "Option5(0)"));
+    EXPECT_FALSE(chosen(page, "Option5(1)"));
+    EXPECT_EQ(page->windowTitle(), legend("FRA", 715));
+    for (const auto& [control, n] : english)
+        EXPECT_EQ(caption(page, control), legend("FRA", n)) << control;
+    EXPECT_EQ(tabTitles(page), (QStringList{legend("FRA", 737), legend("FRA", 730), legend("FRA", 738),
+                                            legend("FRA", 739), legend("FRA", 740), legend("FRA", 741)}));
+    EXPECT_EQ(text(page, "Val15"), QStringLiteral("Atelier Nord")) << "a switch changes no box";
+    // Controls no step captions keep their design captions.
+    EXPECT_EQ(caption(page, "Option1(0)"), QStringLiteral("mm"));
+    EXPECT_EQ(caption(page, "Txt13"), QStringLiteral("GC10"));
+
+    const auto before = install.snapshot();
+    uitest::click(page, "CmdCancel");
+    EXPECT_TRUE(programEnd.ended());
+    EXPECT_EQ(install.snapshot(), before) << "only OK writes the language";
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(GeneralPage, AfterChoosingFrenchTheMenuTheAboutBoxAndTheReopenedPageSpeakFrench)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    auto* page = open();
+    ASSERT_TRUE(page);
+    uitest::click(page, "Option5(0)");
+    uitest::click(page, "cmdAbout");
+    forms::Form* about = shell::loadedWindow(shell::Window::About);
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->get<QPushButton>("Command1")->text(), legend("FRA", 698));
+    about->close();
+    uitest::settle();
+
+    uitest::click(page, "Command7");
+    uitest::settle();
+    forms::Form* menu = shell::loadedWindow(shell::Window::Menu);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(shell::loadedWindow(shell::Window::General));
+    EXPECT_EQ(menu->get<QPushButton>("CmdChoixGeneral")->text(), legend("FRA", 715));
+    ASSERT_TRUE(uitest::showAndActivate(menu));
+    uitest::click(menu, "CmdChoixGeneral");
+    uitest::settle();
+    auto* again = qobject_cast<CGeneralForm*>(shell::loadedWindow(shell::Window::General));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(chosen(again, "Option5(0)"));
+    EXPECT_EQ(again->tabControl()->tab(), 0) << "French is no switch";
+    EXPECT_EQ(caption(again, "Frame7"), legend("FRA", 775));
+    EXPECT_EQ(tabTitles(again).at(2), legend("FRA", 2001)) << "the load step's title of tab 2";
+    EXPECT_TRUE(install.read(install.varIni()).contains("x_lang=ENG")) << "var.ini keeps its language";
+}
+
+TEST_F(GeneralPage, ALanguageWhoseCatalogueCannotBeReadLeavesTheProgramInTheOneItSpeaks)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    auto* page = open();
+    ASSERT_TRUE(page);
+    install.remove(install.catalogue(QStringLiteral("FRA")));
+    uitest::click(page, "Option5(0)");
+    ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
+    EXPECT_FALSE(prompter.messages()[0].question);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("PelVORMsg_FRA.txt")));
+    EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("ENG"));
+    EXPECT_TRUE(chosen(page, "Option5(1)"));
+    EXPECT_FALSE(chosen(page, "Option5(0)"));
+    page->tabControl()->setTab(0);
+    EXPECT_EQ(caption(page, "Frame7"), legend("ENG", 775)) << "captions still come from the catalogue in use";
+    EXPECT_EQ(prompter.messages().size(), 1);
+
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
+}
+
+TEST_F(GeneralPage, ChoosingFrenchInFrenchRecaptionsEveryTabAndEndsOnTab4)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(tabTitles(page).at(2), legend("FRA", 2001));
+    page->tabControl()->setTab(4);
+    uitest::click(page, "Option5(0)");
+    EXPECT_EQ(page->tabControl()->tab(), 4);
+    EXPECT_EQ(tabTitles(page).mid(2, 2), (QStringList{legend("FRA", 738), legend("FRA", 739)}));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// ---- Program paths ------------------------------------------------------------------------
+
+TEST_F(GeneralPage, EachProgramButtonPicksThePathOfTheBoxAtItsRight)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(5);
+    filePicker.answer(QStringLiteral("/opt/outils/bloc-notes"));
+    uitest::click(page, "Command4");
+    filePicker.answer(QString()); // cancelled
+    uitest::click(page, "Command5");
+    filePicker.answer(QStringLiteral("/opt/lecteur"));
+    uitest::click(page, "Command6");
+    ASSERT_EQ(filePicker.requests().size(), 3);
+    EXPECT_EQ(filePicker.requests()[0].title, legend("FRA", 795));
+    EXPECT_EQ(filePicker.requests()[0].filter, legend("FRA", 797));
+    EXPECT_EQ(filePicker.requests()[0].preset, QStringLiteral("C:\\WINNT\\NOTEPAD.EXE"));
+    EXPECT_EQ(filePicker.requests()[1].title, legend("FRA", 796));
+    EXPECT_EQ(filePicker.requests()[2].title, legend("FRA", 798));
+    EXPECT_EQ(text(page, "Text14"), QStringLiteral("/opt/outils/bloc-notes"));
+    EXPECT_EQ(text(page, "Text15"), QString());
+    EXPECT_EQ(text(page, "Text18"), QStringLiteral("/opt/lecteur"));
+
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_TRUE(written.contains("(setq path_win4 \"/opt/outils/bloc-notes\") ;Emplacement du bloc-notes\r\n"));
+    EXPECT_TRUE(written.contains("(setq path_win6 \"/opt/lecteur\") ;"));
+    EXPECT_TRUE(written.contains("(setq path_win5 \"\") ;"));
+}
+
+TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsEdits)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(5);
+    const QString odd = QStringLiteral("C:\\<>|\"*?\t") + QString(300, QLatin1Char('x')) + QStringLiteral(".exe");
+    page->get<QLineEdit>("Text14")->setText(odd);
+    forms::QtFilePicker dialogs;
+    platform::setFilePicker(&dialogs);
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    uitest::click(page, "Command4");
+    platform::setFilePicker(&filePicker);
+    uitest::settle();
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(shell::loadedWindow(shell::Window::General), page);
+    EXPECT_EQ(text(page, "Text14"), odd);
+    ASSERT_EQ(filters.size(), 2) << "the filter legend in the dialog's own form";
+    EXPECT_TRUE(filters[0].contains(QLatin1String("*.exe")));
+}
+
+// ---- Controls outside the window and saves the user must mend ----------------------------
+
+TEST_F(GeneralPage, TheTabKeyReachesTheControlsOutsideTheWindowWhoseButtonsDoNothing)
+{
+    auto* page = open(QStringLiteral("[Var_gene]\nosmocfg1=7\nx_color_gcc=rouge\n"));
+    ASSERT_TRUE(page);
+    const QStringList outside{"Label7", "Label22", "Label17", "Text4", "Text19", "Label20", "Text27",
+                              "Label21", "Text28", "Label6", "Text3", "Command8", "Command9"};
+    for (int tab = 0; tab < 6; ++tab) {
+        page->tabControl()->setTab(tab);
+        const QStringList seen = uitest::visibleControls(page);
+        for (const QString& name : outside)
+            EXPECT_FALSE(seen.contains(name)) << qPrintable(name);
+    }
+    page->get<QLineEdit>("Text15")->setFocus();
+    QStringList walk;
+    for (int i = 0; i < 10; ++i) {
+        uitest::tab(page);
+        walk << uitest::focusName();
+        if (walk.last() == QLatin1String("Command8") || walk.last() == QLatin1String("Command9"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    EXPECT_EQ(walk, (QStringList{"SSTab1", "Text3", "Command8", "Command9", "Text27", "Text28", "cmdOK", "Text19",
+                                 "Text4", "Val4"}));
+    EXPECT_EQ(text(page, "Text27"), QStringLiteral("7"));
+    EXPECT_EQ(text(page, "Text19"), QStringLiteral("rouge")) << "shown as stored";
+    EXPECT_EQ(AppSession::loadedWindows(), QList<shell::Window>{shell::Window::General});
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // A value no one can see cannot block OK: it goes back to its default and the user is told.
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const QByteArray written = install.read(lsp());
+    EXPECT_TRUE(written.contains("(setq osmocfg1 7) ;"));
+    EXPECT_TRUE(written.contains("(setq x_color_gcc 4) ;Couleur du style GCC\r\n"));
+    EXPECT_EQ(prompter.messages().size(), 1);
+}
+
+TEST_F(GeneralPage, ARefusedSaveTakesTheUserToTheFieldAndWritesNothing)
+{
+    useLocale("en_US");
+    auto* page = open(QStringLiteral("[Var_gene]\nx_compress=abc\n"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(text(page, "Val6"), QStringLiteral("abc")) << "shown without a word";
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    const auto before = install.snapshot();
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(install.snapshot(), before);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("x_compress"))) << qPrintable(prompter.messages()[0].text);
+    EXPECT_EQ(page->tabControl()->tab(), 2);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Val6"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.8"));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 0.8) ;"));
+}
+
+// ---- Screenshots of every tab under both catalogues ---------------------------------------
+
+TEST_F(GeneralPage, EveryTabShowsItsControlsWithCaptionsThatFitInFrenchAndEnglish)
+{
+    for (const char* lang : {"FRA", "ENG"}) {
+        install.useLanguage(QLatin1String(lang));
+        store::settings().clear();
+        auto* page = open();
+        ASSERT_TRUE(page);
+        for (int tab = 0; tab < 6; ++tab) {
+            page->tabControl()->setTab(tab);
+            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
+            uitest::screenshot(page, QStringLiteral("general_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
+        }
+        shell::unloadAll();
+        uitest::settle();
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
+}
+
+} // namespace
