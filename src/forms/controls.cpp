@@ -64,6 +64,25 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
 }
 
+QIcon pictureIcon(const QString& resource)
+{
+    QIcon icon;
+    if (!resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return QIcon(resource);
+    QSvgRenderer svg(resource);
+    if (!svg.isValid())
+        return icon;
+    for (int side : {16, 24, 32, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // ---- FrameBox ---------------------------------------------------------------------------
 
 FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -36,6 +37,10 @@ private:
     QPixmap m_pixmap;
     bool m_stretch = true;
 };
+
+// A window icon drawn from a stored picture (SVG or PNG resource) at the sizes title bars and
+// task bars ask for.
+QIcon pictureIcon(const QString& resource);
 
 // A frame as the windows were designed: its title sits on the border line, so the controls
 // placed 240 twips down clear it.

@@ -79,6 +79,10 @@ QString objectNameOf(const QString& name);
 class Form : public QWidget {
     Q_OBJECT
 public:
+    // Where a window opens: the centre of the screen, as nearly every window is designed, or
+    // wherever the window system puts a new window.
+    enum class StartPosition { CenterScreen, WindowsDefault };
+
     Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design);
 
     QWidget* control(const QString& name) const;
@@ -94,6 +98,9 @@ public:
     // maximise buttons, and its controls keep their places whatever size the user gives it.
     // Call before the window is first shown.
     void allowResizing();
+
+    StartPosition startPosition() const { return m_startPosition; }
+    void setStartPosition(StartPosition position) { m_startPosition = position; }
 
     // The load step, run once when the window is created, before it is first shown.
     virtual void load() {}
@@ -117,6 +124,7 @@ private:
     QWidget* create(const Control& row, QWidget* container);
 
     QHash<QString, QWidget*> m_controls;
+    StartPosition m_startPosition = StartPosition::CenterScreen;
 };
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "forms/controls.h"
 #include "platform/prompter.h"
 
 namespace shell {
@@ -11,6 +12,7 @@ namespace {
 
 struct Registry {
     QHash<Window, Factory> factories;
+    QHash<Window, QString> icons;
     QHash<Window, QPointer<forms::Form>> loaded;
     std::function<void()> lastWindowClosed = defaultLastWindowClosed();
 
@@ -39,6 +41,11 @@ void registerWindow(Window window, Factory factory)
     registry().factories.insert(window, std::move(factory));
 }
 
+void registerIcon(Window window, const QString& picture)
+{
+    registry().icons.insert(window, picture);
+}
+
 bool isAvailable(Window window)
 {
     return registry().factories.contains(window);
@@ -48,6 +55,7 @@ void resetWindows()
 {
     unloadAll();
     registry().factories.clear();
+    registry().icons.clear();
     registry().lastWindowClosed = Registry::defaultLastWindowClosed();
 }
 
@@ -64,6 +72,8 @@ forms::Form* showWindow(Window window)
         return nullptr;
     forms::Form* form = factory();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (const QString icon = registry().icons.value(window); !icon.isEmpty())
+        form->setWindowIcon(forms::pictureIcon(icon));
     registry().loaded.insert(window, form);
     QObject::connect(form, &forms::Form::unloading, [window, form] {
         if (registry().loaded.value(window) == form)
@@ -74,8 +84,8 @@ forms::Form* showWindow(Window window)
     // The load step may have ended the program or unloaded the window.
     if (loadedWindow(window) != form)
         return nullptr;
-    // Every window is designed to open at the centre of the screen.
-    form->centerOnScreen();
+    if (form->startPosition() == forms::Form::StartPosition::CenterScreen)
+        form->centerOnScreen();
     form->show();
     form->activateWindow();
     return form;

@@ -27,7 +27,10 @@ using Factory = std::function<forms::Form*()>;
 // Makes a window available; the program registers every window it has at start-up.
 void registerWindow(Window window, Factory factory);
 bool isAvailable(Window window);
-// Forgets every registered window and the last-window handler; loaded windows are unloaded
+// Gives the window an icon, drawn from a stored picture; a window without one shows the
+// window system's default.
+void registerIcon(Window window, const QString& picture);
+// Forgets every registered window, icon and the last-window handler; loaded windows are unloaded
 // first. Lets tests start each case from registerWindows() alone.
 void resetWindows();
 
