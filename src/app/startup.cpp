@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "shell/windows.h"
 #include "legends/legends.h"
+#include "pages/auxiliary/auxiliary.h"
 #include "pages/general/general.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/reinforcement/armature.h"
@@ -36,6 +37,21 @@ constexpr std::array<Keyword, 8> kKeywords{{
     {"VAbout", Window::About},
 }};
 
+struct WindowIcon {
+    Window window;
+    const char* picture;
+};
+
+// The windows designed with an icon of their own.
+constexpr std::array<WindowIcon, 6> kIcons{{
+    {Window::Armature, ":/icons/armature.svg"},
+    {Window::General, ":/icons/general.svg"},
+    {Window::Metal, ":/icons/metal.svg"},
+    {Window::Treillis, ":/icons/treillis.svg"},
+    {Window::Tosk, ":/icons/tosk.svg"},
+    {Window::Coffrage, ":/icons/coffrage.svg"},
+}};
+
 Window windowFor(const QStringList& arguments)
 {
     // The command line is one word or nothing: a second argument is extra text, which
@@ -59,6 +75,11 @@ void registerWindows()
     registerWindow(Window::Ripa, [] { return new prefa_ripa::CRipaForm; });
     registerWindow(Window::Prefa, [] { return new prefa_ripa::CPrefaForm; });
     registerWindow(Window::Tosk, [] { return new tosk::CToskForm; });
+    registerWindow(Window::ArmAuto, [] { return new auxiliary::CArmAutoForm; });
+    registerWindow(Window::ListeFers, [] { return new auxiliary::CListeFersForm; });
+    registerWindow(Window::Coffrage, [] { return new auxiliary::CCoffrageForm; });
+    for (const WindowIcon& icon : kIcons)
+        registerIcon(icon.window, QLatin1String(icon.picture));
 }
 
 void Main(const QStringList& arguments)

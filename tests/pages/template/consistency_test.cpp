@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pages/auxiliary/auxiliary.h"
+#include "pages/auxiliary/auxiliary_design.h"
 #include "pages/general/general.h"
 #include "pages/general/general_design.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
@@ -24,6 +26,9 @@ const PageTables kPages[] = {
     {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
     {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
     {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
+    {"automatic reinforcement", auxiliary::armAutoSpec, auxiliary::armAutoDesign},
+    {"bar-list templates", auxiliary::listeFersSpec, auxiliary::listeFersDesign},
+    {"formwork", auxiliary::coffrageSpec, auxiliary::coffrageDesign},
     {"tosk", tosk::toskSpec, tosk::toskDesign},
     {"general", general::generalSpec, general::generalDesign},
 };

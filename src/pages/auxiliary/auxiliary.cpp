@@ -1,0 +1,123 @@
+#include "pages/auxiliary/auxiliary.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "pages/auxiliary/auxiliary_design.h"
+
+namespace auxiliary {
+namespace {
+
+const page::PageSpec kArmAuto{
+    .window = shell::Window::ArmAuto,
+    .title = "    'Sauve dans le fichier Lisp",
+    .clientWidth = 8295,
+    .clientHeight = 4335,
+    .cancelButton = "Command6", // "Sortir"
+    .loads = false,
+};
+
+// clang-format off
+const page::PageSpec kListeFers{
+    .window = shell::Window::ListeFers,
+    .title = "Liste de fers",
+    .clientWidth = 10125,
+    .clientHeight = 5535,
+    .returnButton = "Command1",
+    .aboutButton = "Command2",
+    .cancelButton = "Command4",
+    .tabControl = "SSTab1",
+    .loads = false,
+    .files = {
+        {.button = "Command5", .fixedTitle = "Coix du fichiers gabarit pages de la liste - Récapitulation",
+         .fixedFilter = "Textes (*.DWG)|*.dwg|Tous (*.*)|*.*"},
+    },
+};
+// clang-format on
+
+const page::PageSpec kCoffrage{
+    .window = shell::Window::Coffrage,
+    .title = "Coffrage",
+    .clientWidth = 7815,
+    .clientHeight = 4545,
+    .returnButton = "Command1",
+    .aboutButton = "cmdAbout",
+    .cancelButton = "CmdCancel",
+    .tabControl = "SSTab1",
+    .loads = false,
+};
+
+struct Scheme {
+    const char* button;
+    const char* sketch;
+    const char* code;
+};
+
+const Scheme kSchemes[] = {
+    {"Command1", "Picture1", "01_01"}, {"Command2", "Picture2", "02_01"}, {"Command3", "Picture3", "03_01"},
+    {"Command4", "Picture4", "04_01"}, {"Command5", "Picture5", "01_07"},
+};
+
+} // namespace
+
+const page::PageSpec& armAutoSpec()
+{
+    return kArmAuto;
+}
+
+const page::PageSpec& listeFersSpec()
+{
+    return kListeFers;
+}
+
+const page::PageSpec& coffrageSpec()
+{
+    return kCoffrage;
+}
+
+AuxiliaryPage::AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design, const char* name,
+                             StartPosition startPosition)
+    : page::SettingsPage(spec, design)
+{
+    setObjectName(QLatin1String(name));
+    allowResizing();
+    setStartPosition(startPosition);
+}
+
+CArmAutoForm::CArmAutoForm()
+    : AuxiliaryPage(kArmAuto, armAutoDesign(), "CArmAutoForm", StartPosition::WindowsDefault)
+{
+    auto* code = get<QLineEdit>("Text1");
+    for (const Scheme& scheme : kSchemes) {
+        // The sketch covers the middle of its button: it is the button's face, so a click on
+        // it presses the button, and the caption left from the design is not drawn around it.
+        QWidget* sketch = control(QLatin1String(scheme.sketch));
+        sketch->setAttribute(Qt::WA_TransparentForMouseEvents);
+        sketch->setAutoFillBackground(true);
+        auto* button = get<QPushButton>(scheme.button);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, Qt::transparent);
+        button->setPalette(palette);
+        const QString text = QLatin1String(scheme.code);
+        connect(button, &QPushButton::clicked, code, [code, text] { code->setText(text); });
+    }
+}
+
+CListeFersForm::CListeFersForm()
+    : AuxiliaryPage(kListeFers, listeFersDesign(), "CListeFersForm", StartPosition::WindowsDefault)
+{
+}
+
+CCoffrageForm::CCoffrageForm()
+    : AuxiliaryPage(kCoffrage, coffrageDesign(), "CCoffrageForm", StartPosition::CenterScreen)
+{
+    // Nothing to save: OK ends the program as "Annuler" does.
+    connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [] { shell::QuitProgram(); });
+    // "Annuler" is the page's cancel button.
+    auto* cancel = get<QPushButton>("CmdCancel");
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel, &QPushButton::click);
+}
+
+} // namespace auxiliary
