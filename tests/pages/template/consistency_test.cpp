@@ -4,6 +4,8 @@
 #include "pages/auxiliary/auxiliary_design.h"
 #include "pages/general/general.h"
 #include "pages/general/general_design.h"
+#include "pages/metal/metal.h"
+#include "pages/metal/metal_design.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/reinforcement/armature.h"
@@ -31,6 +33,7 @@ const PageTables kPages[] = {
     {"formwork", auxiliary::coffrageSpec, auxiliary::coffrageDesign},
     {"tosk", tosk::toskSpec, tosk::toskDesign},
     {"general", general::generalSpec, general::generalDesign},
+    {"metal", metal::metalSpec, metal::metalDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)

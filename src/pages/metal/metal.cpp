@@ -1,0 +1,76 @@
+#include "pages/metal/metal.h"
+
+#include <QCheckBox>
+
+#include "pages/metal/metal_design.h"
+
+namespace metal {
+namespace {
+
+using page::Check;
+using page::Show;
+using page::ValueForm;
+using store::Value;
+
+Value n(qint16 number) { return Value::fromInteger(number); }
+Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+
+// clang-format off
+const page::PageSpec kSpec{
+    .window = shell::Window::Metal,
+    .title = "Métal", // kept: the load step gives the window no legend
+    .clientWidth = 5880,
+    .clientHeight = 3135,
+    .returnButton = "Command1",
+    .aboutButton = "cmdAbout",
+    .cancelButton = "CmdCancel",
+    .okButton = "cmdOK",
+    .tabControl = "SSTab1",
+    .tabLegends = {715},
+    .tabCaptions = {
+        {{"Label1(1)", 1924}, {"Label1(0)", 717}, {"Label1(2)", 1421}, {"Label1(3)", 1420}, {"Frame1(1)", 1419},
+         {"Frame1(2)", 785}, {"Frame1(0)", 1047}, {"Check1", 1418}},
+    },
+    .reloadsInstallIni = true,
+    .section = store::Group::VarMetal,
+    .group = store::Group::VarMetal,
+    // In the order OK writes them.
+    .settings = {
+        page::checkBox("xm_typ_layer", "Check1", Show::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément"),
+        page::field("Text1", "xm_lay_metal", ValueForm::Quoted, Check::DefaultText, t("Metal_coupe"), ") ;Nom de la couche du profilé"),
+        page::field("Text2", "xm_lay_axes", ValueForm::Quoted, Check::DefaultText, t("Metal_axes"), ") ;Nom de la couche de l'axe"),
+        page::field("Text3", "xm_lay_vu", ValueForm::Quoted, Check::DefaultText, t("Metal_vu"), ") ;Nom de la couche des traits vus"),
+        page::field("Text4", "xm_lay_cach", ValueForm::Quoted, Check::DefaultText, t("Metal_cache"), ") ;Nom de la couche des traits cachés"),
+        page::field("Text5", "xm_co_metal", ValueForm::Bare, Check::NumberNoPoint, n(6), ") ;Couleur de la couche du profilé"),
+        page::field("Text6", "xm_co_axes", ValueForm::Bare, Check::NumberNoPoint, n(1), ") ;Couleur de la couche de l'axe"),
+        page::field("Text7", "xm_co_vu", ValueForm::Bare, Check::NumberNoPoint, n(3), ") ;Couleur de la couche des traits vus"),
+        page::field("Text8", "xm_co_cach", ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur de la couche des traits cachés"),
+        page::field("Text9", "xm_tl_metal", ValueForm::Quoted, Check::DefaultText, t("Continuous"), ") ;Type de ligne de la couche du profilé"),
+        page::field("Text10", "xm_tl_axes", ValueForm::Quoted, Check::DefaultText, t("Axes"), ") ;Type de ligne de la couche de l'axe"),
+        page::field("Text11", "xm_tl_vu", ValueForm::Quoted, Check::DefaultText, t("Continuous"), ") ;Type de ligne de la couche des traits vus"),
+        page::field("Text12", "xm_tl_cach", ValueForm::Quoted, Check::DefaultText, t("Cache"), ") ;Type de ligne de la couche des traits cachés"),
+    },
+    .save = page::SaveFile{"\\VAR_MET.LSP", "Var_Metal"},
+};
+// clang-format on
+
+} // namespace
+
+const page::PageSpec& metalSpec()
+{
+    return kSpec;
+}
+
+CMetalForm::CMetalForm() : page::SettingsPage(kSpec, metalDesign())
+{
+    setObjectName(QStringLiteral("CMetalForm"));
+    // One single layer needs no layer names for the axes, seen and hidden lines: their boxes
+    // hide, keeping their texts, which OK still saves. Loading the stored mode toggles the
+    // box as a click does.
+    connect(get<QCheckBox>("Check1"), &QCheckBox::toggled, this, [this](bool singleLayer) {
+        for (const char* name : {"Text2", "Text3", "Text4"})
+            control(QLatin1String(name))->setVisible(!singleLayer);
+    });
+}
+
+} // namespace metal
