@@ -8,6 +8,7 @@
 #include "legends/legends.h"
 #include "pages/auxiliary/auxiliary.h"
 #include "pages/general/general.h"
+#include "pages/mesh/treillis.h"
 #include "pages/metal/metal.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
 #include "pages/reinforcement/armature.h"
@@ -74,6 +75,7 @@ void registerWindows()
     registerWindow(Window::Armature, [] { return new reinforcement::CArmatureForm; });
     registerWindow(Window::General, [] { return new general::CGeneralForm; });
     registerWindow(Window::Metal, [] { return new metal::CMetalForm; });
+    registerWindow(Window::Treillis, [] { return new mesh::CTreillisForm; });
     registerWindow(Window::Ripa, [] { return new prefa_ripa::CRipaForm; });
     registerWindow(Window::Prefa, [] { return new prefa_ripa::CPrefaForm; });
     registerWindow(Window::Tosk, [] { return new tosk::CToskForm; });

@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -348,9 +350,36 @@ void TabControl::paintEvent(QPaintEvent*)
     painter.drawLine(body.topRight(), body.bottomRight());
 }
 
+namespace {
+
+// Where a tab's caption is drawn within the tab.
+QRect captionRect(const QRect& tab)
+{
+    return tab.adjusted(3, 0, -3, 0);
+}
+
+} // namespace
+
+QFont TabControl::captionFont(int index) const
+{
+    QFont font = m_tabFont;
+    const QRect room = captionRect(tabRect(index).adjusted(0, 2, -1, 0));
+    const QString caption = m_captions.value(index);
+    const auto fits = [&] {
+        const QRect needed = QFontMetrics(font).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    // Down to a size that can still be read; a caption longer than that is cut.
+    constexpr int kSmallestPixels = 9;
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    while (font.pixelSize() > kSmallestPixels && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 void TabControl::paintHeader(QPainter& painter)
 {
-    painter.setFont(m_tabFont);
     for (int i = 0; i < count(); ++i) {
         const bool selected = i == m_current;
         QRect r = tabRect(i).adjusted(0, 2, -1, 0);
@@ -368,7 +397,8 @@ void TabControl::paintHeader(QPainter& painter)
             painter.drawLine(r.bottomLeft(), r.bottomRight());
         }
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignCenter | Qt::TextWordWrap, m_captions[i]);
+        painter.setFont(captionFont(i));
+        painter.drawText(captionRect(r), Qt::AlignCenter | Qt::TextWordWrap, m_captions[i]);
         if (selected && hasFocus()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);

@@ -127,6 +127,9 @@ public:
     void setCaption(const QString& caption);
     void setTabCaption(int index, const QString& caption);
     void setTabFont(const QFont& font);
+    // The font a tab's caption is drawn in: the tab font, or a smaller one where the caption
+    // would not fit its tab whole.
+    QFont captionFont(int index) const;
 
     QRect tabRect(int index) const;
     int headerHeight() const;

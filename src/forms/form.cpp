@@ -16,6 +16,11 @@
 #include "forms/twips.h"
 
 namespace forms {
+namespace {
+
+const char* const kSizedToCaption = "sizedToCaption";
+
+} // namespace
 
 Control::Control(Kind kind, const char* name, const char* parent, const char* caption,
                  int left, int top, int width, int height)
@@ -110,8 +115,10 @@ void Form::build(const Design& design)
             else
                 widget->setFont(font);
         }
-        if (row.autoSizeValue)
+        if (row.autoSizeValue) {
+            widget->setProperty(kSizedToCaption, true);
             widget->adjustSize();
+        }
         widget->setEnabled(row.enabledValue);
         widget->setVisible(row.visibleValue);
         if (row.tabIndexValue >= 0)
@@ -249,9 +256,12 @@ void Form::allowResizing()
 
 void Form::setCaption(QWidget* control, const QString& caption)
 {
-    if (auto* label = qobject_cast<QLabel*>(control))
+    if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(caption);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        // A label sized to its caption grows or shrinks with each new one, from its left edge.
+        if (label->property(kSizedToCaption).toBool())
+            label->adjustSize();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(caption);
     else if (auto* frame = qobject_cast<QGroupBox*>(control))
         frame->setTitle(caption);

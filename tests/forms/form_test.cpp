@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,8 @@ forms::Design sampleDesign()
         Control(Kind::Button, "cmdOK", "", "OK", 3000, 3000, 975, 375).tabIndex(1),
         Control(Kind::Button, "Hidden", "", "Caché", 3000, 6000, 975, 375).tabIndex(6),
         Control(Kind::Button, "Off", "", "Inactif", 3000, 6600, 975, 375).tabIndex(7).disabled(),
+        Control(Kind::Label, "Label1", "", "Axes", 300, 2700, 300, 195).autoSize(),
+        Control(Kind::Label, "Label2", "", "Axes", 1500, 2700, 300, 195),
     };
     // clang-format on
 }
@@ -160,6 +163,35 @@ TEST(Form, AResizableWindowOpensAtItsDesignedSizeAndKeepsItsControlsInPlace)
     forms::Form fixed(QStringLiteral("Essai"), 4500, 3600, sampleDesign());
     fixed.resize(420, 330);
     EXPECT_EQ(fixed.size(), QSize(300, 240)) << "other windows keep their size";
+}
+
+TEST_F(FormTest, ATabCaptionTooWideForItsTabIsDrawnSmaller)
+{
+    auto* tabs = form.get<forms::TabControl>("SSTab1");
+    QFont font = tabs->font();
+    font.setPixelSize(13);
+    tabs->setTabFont(font);
+    tabs->setTabCaption(0, QStringLiteral("Court"));
+    tabs->setTabCaption(1, QStringLiteral("Recouvrementrecouvrement"));
+    EXPECT_EQ(tabs->captionFont(0).pixelSize(), 13);
+    const QFont smaller = tabs->captionFont(1);
+    EXPECT_LT(smaller.pixelSize(), 13);
+    EXPECT_LE(QFontMetrics(smaller).horizontalAdvance(QStringLiteral("Recouvrementrecouvrement")),
+              tabs->tabRect(1).width() - 6);
+}
+
+TEST_F(FormTest, ALabelSizedToItsCaptionFollowsEachNewCaption)
+{
+    auto* sized = form.get<QLabel>("Label1");
+    auto* fixed = form.get<QLabel>("Label2");
+    const QString longer = QStringLiteral("Longitudinal [cm]");
+    forms::Form::setCaption(sized, longer);
+    forms::Form::setCaption(fixed, longer);
+    EXPECT_GE(sized->width(), sized->fontMetrics().horizontalAdvance(longer));
+    EXPECT_EQ(sized->pos(), QPoint(20, 180)) << "it keeps its left edge";
+    EXPECT_EQ(fixed->width(), 20) << "a label of fixed size keeps it";
+    forms::Form::setCaption(sized, QStringLiteral("x"));
+    EXPECT_LT(sized->width(), 20);
 }
 
 TEST(QtFilter, TurnsStoredFiltersIntoQtForm)

@@ -9,7 +9,9 @@ forms::Design treillisDesign()
 {
     // Geometry in twips. The tab control stands at the window's origin, so a control on a
     // tab has the same coordinates as in the client area; a control in a frame is placed in
-    // the frame.
+    // the frame. Labels are sized to their captions; "Treillis standard" and the dimensioning
+    // box are wider than designed, so that their captions fit on one line beside the larger
+    // indicators of this platform.
     // The designed tab height, 529, is in hundredths of a millimetre: 300 twips, the height the
     // controls under the tabs were placed for (a frame's title at 360 twips clears it).
     // clang-format off
@@ -37,9 +39,9 @@ forms::Design treillisDesign()
         Control(Kind::Image, "Image1(1)", "Cadre2", "", 120, 240, 375, 375).picture(":/mesh/image1_1.svg", false).border(),
         Control(Kind::Image, "Image2(0)", "Cadre2", "", 840, 240, 375, 375).picture(":/mesh/image2_0.svg", false).border(),
         Control(Kind::Image, "Image2(1)", "Cadre2", "", 840, 240, 375, 375).picture(":/mesh/image2_1.svg", false).border(),
-        Control(Kind::Label, "Label1(0)", "Cadre2", "Origine", 120, 600, 495, 195).tabIndex(14),
-        Control(Kind::Label, "Label1(1)", "Cadre2", "Verticale", 840, 600, 615, 195).tabIndex(15),
-        Control(Kind::Label, "Etiquette5", "SSTab1:0", "Facteur d'insertion", 120, 1440, 1695, 195).tabIndex(11),
+        Control(Kind::Label, "Label1(0)", "Cadre2", "Origine", 120, 600, 495, 195).autoSize().tabIndex(14),
+        Control(Kind::Label, "Label1(1)", "Cadre2", "Verticale", 840, 600, 615, 195).autoSize().tabIndex(15),
+        Control(Kind::Label, "Etiquette5", "SSTab1:0", "Facteur d'insertion", 120, 1440, 1695, 195).autoSize().tabIndex(11),
         Control(Kind::TextBox, "Text3", "SSTab1:0", "1", 1920, 1440, 495, 360).tabIndex(1),
 
         // Tab 1 "Recouvrement": four overlapping sheets, each with its diagonal, and the two
@@ -58,20 +60,20 @@ forms::Design treillisDesign()
         Control(Kind::Line, "Line1(2)", "SSTab1:1", "", 1200, 1920, 1200, 2280),
         Control(Kind::Line, "Line1(3)", "SSTab1:1", "", 1440, 1920, 1440, 2280),
         Control(Kind::Line, "Line1(5)", "SSTab1:1", "", 1080, 2160, 1680, 2160),
-        Control(Kind::Label, "Etiquette1", "SSTab1:1", "Transversal [cm]", 2640, 480, 1170, 195).tabIndex(13),
+        Control(Kind::Label, "Etiquette1", "SSTab1:1", "Transversal [cm]", 2640, 480, 1170, 195).autoSize().tabIndex(13),
         Control(Kind::TextBox, "Text1", "SSTab1:1", "", 2880, 720, 735, 360).tabIndex(2),
-        Control(Kind::Label, "Etiquette3", "SSTab1:1", "Longitudinal [cm]", 2457, 2106, 1196, 195).tabIndex(12),
+        Control(Kind::Label, "Etiquette3", "SSTab1:1", "Longitudinal [cm]", 2457, 2106, 1196, 195).autoSize().tabIndex(12),
         Control(Kind::TextBox, "Text2", "SSTab1:1", "", 1680, 2040, 735, 360).tabIndex(3),
 
         // Tab 2 "Marque": the versions
-        Control(Kind::Option, "Option11", "SSTab1:2", "Treillis standard", 240, 600, 1455, 255).tabIndex(18).checked(),
+        Control(Kind::Option, "Option11", "SSTab1:2", "Treillis standard", 240, 600, 2055, 255).tabIndex(18).checked(),
         Control(Kind::Option, "Option12", "SSTab1:2", "Anciennes versions", 240, 960, 2055, 255).tabIndex(19),
 
         // Tab 3 "Générale"
         Control(Kind::Frame, "Frame1", "SSTab1:3", "Nappe", 120, 360, 1695, 975).tabIndex(16),
         Control(Kind::Option, "Option4", "Frame1", "Supérieure", 120, 240, 1455, 255).tabIndex(4),
         Control(Kind::Option, "Option3", "Frame1", "Inférieure", 120, 600, 1335, 255).tabIndex(5),
-        Control(Kind::CheckBox, "Check1", "SSTab1:3", "Cotation entre plaques lors de la pose par champ", 120, 1680, 2775, 495).tabIndex(6),
+        Control(Kind::CheckBox, "Check1", "SSTab1:3", "Cotation entre plaques lors de la pose par champ", 120, 1680, 4215, 495).tabIndex(6),
     };
     // clang-format on
 }

@@ -10,7 +10,7 @@ forms::Design metalDesign()
     // Geometry in twips. The tab control stands at the window's origin, so a control on its
     // tab has the same coordinates as in the client area; a text box in a frame is placed in
     // the frame. The grid is filled row by row: one row per kind of line, one frame per
-    // property.
+    // property. The row labels are sized to their captions.
     // The designed tab height, 529, is in hundredths of a millimetre: 300 twips, the height the
     // controls under the tabs were placed for (a frame's title at 360 twips clears it).
     // clang-format off
@@ -21,10 +21,10 @@ forms::Design metalDesign()
         Control(Kind::Button, "cmdOK", "", "OK", 3720, 2640, 975, 375).tabIndex(15),
         Control(Kind::Button, "CmdCancel", "", "Annuler", 4800, 2640, 975, 375).tabIndex(0),
 
-        Control(Kind::Label, "Label1(1)", "SSTab1:0", "Profilé", 240, 600, 1155, 195).tabIndex(20),
-        Control(Kind::Label, "Label1(0)", "SSTab1:0", "Axes", 240, 960, 1185, 195).tabIndex(19),
-        Control(Kind::Label, "Label1(2)", "SSTab1:0", "Trait vu", 240, 1320, 1140, 195).tabIndex(21),
-        Control(Kind::Label, "Label1(3)", "SSTab1:0", "Trait caché", 240, 1680, 1170, 195).tabIndex(22),
+        Control(Kind::Label, "Label1(1)", "SSTab1:0", "Profilé", 240, 600, 1155, 195).autoSize().tabIndex(20),
+        Control(Kind::Label, "Label1(0)", "SSTab1:0", "Axes", 240, 960, 1185, 195).autoSize().tabIndex(19),
+        Control(Kind::Label, "Label1(2)", "SSTab1:0", "Trait vu", 240, 1320, 1140, 195).autoSize().tabIndex(21),
+        Control(Kind::Label, "Label1(3)", "SSTab1:0", "Trait caché", 240, 1680, 1170, 195).autoSize().tabIndex(22),
 
         Control(Kind::Frame, "Frame1(1)", "SSTab1:0", "Couche", 1440, 360, 1695, 1695).tabIndex(17),
         Control(Kind::TextBox, "Text1", "Frame1(1)", "", 120, 240, 1455, 285).tabIndex(2),

@@ -164,6 +164,8 @@ private:
     void line(const QString& text) { m_plan.files.lspLines.append(text); }
     void write(const Setting& setting, const QString& value)
     {
+        if (setting.iniWhen && !setting.iniWhen(m_form))
+            return;
         m_plan.files.iniWrites.append({QLatin1String(m_spec.save->section), QLatin1String(setting.key), value});
     }
 

@@ -54,6 +54,9 @@ struct Member {
 // page's other fields and returns the text the field keeps, or sets rejected.
 using OwnCheck = std::function<CheckResult(const forms::Form& form, const QString& text)>;
 
+// Whether OK writes a row's value to var.ini; its LSP line is written all the same.
+using IniCondition = std::function<bool(const forms::Form& form)>;
+
 // One setting of a page: everything the load step, the field checks and OK need to know of
 // it. Build rows with the functions below.
 struct Setting {
@@ -72,6 +75,7 @@ struct Setting {
     OwnCheck ownCheck = {};
     const char* seenAsFrench = nullptr;  // how messages name a field that has neither a
     const char* seenAsEnglish = nullptr; // caption nor a label of its own
+    IniCondition iniWhen = {};     // two rows sharing a key, of which var.ini can keep one
 
     Setting& lsp(const char* name) { lspName = name; return *this; }
     Setting& orElse(const char* member) { otherwise = member; return *this; }
@@ -79,6 +83,7 @@ struct Setting {
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
     Setting& notSaved() { form = ValueForm::None; return *this; }
     Setting& seenAs(const char* french, const char* english) { seenAsFrench = french; seenAsEnglish = english; return *this; }
+    Setting& iniOnlyWhen(IniCondition condition) { iniWhen = std::move(condition); return *this; }
 
     QString name() const { return QLatin1String(lspName ? lspName : key); }
     bool isField() const { return check != Check::None || ownCheck; }

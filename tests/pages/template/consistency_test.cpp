@@ -4,6 +4,8 @@
 #include "pages/auxiliary/auxiliary_design.h"
 #include "pages/general/general.h"
 #include "pages/general/general_design.h"
+#include "pages/mesh/treillis.h"
+#include "pages/mesh/treillis_design.h"
 #include "pages/metal/metal.h"
 #include "pages/metal/metal_design.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
@@ -34,6 +36,7 @@ const PageTables kPages[] = {
     {"tosk", tosk::toskSpec, tosk::toskDesign},
     {"general", general::generalSpec, general::generalDesign},
     {"metal", metal::metalSpec, metal::metalDesign},
+    {"mesh", mesh::treillisSpec, mesh::treillisDesign},
 };
 
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)

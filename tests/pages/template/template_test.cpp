@@ -17,6 +17,7 @@
 #include "platform/textfile.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
+#include "pages/template/savestep.h"
 #include "samplepage.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
@@ -543,6 +544,36 @@ TEST_F(TemplatePage, TheShownFileDialogStartsOnTheNameTheDialogLastHeld)
     EXPECT_EQ(filePicker.requests()[1].preset, QStringLiteral("/gabarits/autre.dwt"));
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Vous avez choisi : /gabarits/autre.dwt"));
+}
+
+TEST_F(TemplatePage, ARowCanLeaveVarIniToAnEarlierRowOfItsKey)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page::PageSpec spec = page->spec();
+    // A second row of deslim whose code var.ini keeps only while Option1 is not chosen.
+    spec.settings.push_back(page::checkBox("deslim", "Check1", page::Show::NonZero, ") ;un", ") ;zéro")
+                                .iniOnlyWhen([](const forms::Form& f) { return !page::isChosen(f, QStringLiteral("Option1")); }));
+    get<QCheckBox>(page, "Check1")->setChecked(true);
+    const auto deslim = [&] {
+        const page::SavePlan plan = page::planSave(*page, spec);
+        QStringList lines, writes;
+        for (const QString& line : plan.files.lspLines)
+            if (line.startsWith(QStringLiteral("(setq deslim ")))
+                lines << line;
+        for (const platform::ProfileWrite& write : plan.files.iniWrites)
+            if (write.key == QLatin1String("deslim"))
+                writes << write.value;
+        return std::pair{lines, writes};
+    };
+    get<QRadioButton>(page, "Option1")->setChecked(true);
+    auto [lines, writes] = deslim();
+    EXPECT_EQ(lines, (QStringList{"(setq deslim \"Actif\") ;Type de limites - Actif", "(setq deslim 1) ;un"}));
+    EXPECT_EQ(writes, QStringList{"Actif"});
+    get<QRadioButton>(page, "Option2")->setChecked(true);
+    std::tie(lines, writes) = deslim();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(writes, (QStringList{"Inactif", "1"}));
 }
 
 } // namespace
