@@ -21,17 +21,7 @@ const char* const kMakes[] = {"Option1", "Option2", "Option5", "Option6", "Optio
 
 class TreillisPage : public uitest::AppSession {
 protected:
-    CTreillisForm* open(const QString& varIni = QString())
-    {
-        if (!varIni.isNull())
-            install.writeText(install.varIni(), varIni);
-        auto* page = qobject_cast<CTreillisForm*>(start({QStringLiteral("VTreil")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
-    }
+    CTreillisForm* open(const QString& varIni = QString()) { return openPage<CTreillisForm>("VTreil", varIni); }
     void reopen() { shell::unloadAll(); uitest::settle(); }
     // OK, then the two files it wrote.
     std::pair<QByteArray, QByteArray> save(CTreillisForm* page)
@@ -238,10 +228,8 @@ TEST_F(TreillisPage, LeavingAFieldRunsItsCheck)
     for (const ExitCase& c : cases) {
         const int messages = prompter.messages().size();
         auto* field = page->get<QLineEdit>(c.field);
-        page::takeUserTo(*page, field);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, QString::fromLatin1(c.typed));
-        uitest::tab(page);
+        page::takeUserTo(*page, field); // its tab selected
+        uitest::typeAndLeave(page, field, QString::fromLatin1(c.typed));
         EXPECT_EQ(field->text(), QString::fromLatin1(c.kept)) << c.field << " " << c.typed;
         EXPECT_EQ(prompter.messages().size(), messages + (c.told ? 1 : 0)) << c.field << " " << c.typed;
         if (c.told) {

@@ -1,7 +1,5 @@
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
@@ -17,17 +15,7 @@ const char* const kLayerNames[] = {"Text2", "Text3", "Text4"}; // hidden while o
 
 class MetalPage : public uitest::AppSession {
 protected:
-    CMetalForm* open(const QString& varIni = QString())
-    {
-        if (!varIni.isNull())
-            install.writeText(install.varIni(), varIni);
-        auto* page = qobject_cast<CMetalForm*>(start({QStringLiteral("VMetal")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
-    }
+    CMetalForm* open(const QString& varIni = QString()) { return openPage<CMetalForm>("VMetal", varIni); }
     void reopen() { shell::unloadAll(); uitest::settle(); }
     void TearDown() override
     {
@@ -45,14 +33,9 @@ protected:
             all = all && page->control(name)->isVisible() == shown;
         return all;
     }
-    // Types into a field as a user does (its text selected on entry) and leaves it with Tab.
     static void typeAndLeave(CMetalForm* page, const char* name, const QString& typed)
     {
-        auto* field = page->get<QLineEdit>(name);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, typed);
-        uitest::tab(page);
+        uitest::typeAndLeave(page, page->get<QLineEdit>(name), typed);
     }
 
 private:

@@ -63,6 +63,20 @@ protected:
         return nullptr;
     }
 
+    // Writes var.ini when a text is given, starts the program with a page word and waits
+    // until the page is shown and active; returns the page, or nullptr.
+    template <class Page> Page* openPage(const char* word, const QString& varIni = QString())
+    {
+        if (!varIni.isNull())
+            install.writeText(install.varIni(), varIni);
+        auto* page = qobject_cast<Page*>(start({QLatin1String(word)}));
+        EXPECT_TRUE(page) << word;
+        if (page) {
+            EXPECT_TRUE(showAndActivate(page)) << word;
+        }
+        return page;
+    }
+
     // The windows loaded now.
     static QList<shell::Window> loadedWindows()
     {

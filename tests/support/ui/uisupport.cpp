@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -221,6 +222,15 @@ void key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers, int time
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target ? target : window, key, modifiers);
     }
+}
+
+void typeAndLeave(QWidget* window, QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    tab(window);
 }
 
 QString focusName()

@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "support/core/coresupport.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace uitest {
@@ -136,6 +137,10 @@ void click(QWidget* window, const QString& name);
 // Key presses to the widget that has the focus (or the window).
 void key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1);
 inline void tab(QWidget* window, int times = 1) { key(window, Qt::Key_Tab, Qt::NoModifier, times); }
+
+// Types into a text field as a user does: the field entered (its text selected), emptied,
+// the text typed, and the field left with Tab, which runs its exit check.
+void typeAndLeave(QWidget* window, QLineEdit* field, const QString& text);
 
 // The Qt object name of the widget that has the focus ("Image9_0" for "Image9(0)"), or "".
 QString focusName();
