@@ -9,9 +9,8 @@ forms::Design treillisDesign()
 {
     // Geometry in twips. The tab control stands at the window's origin, so a control on a
     // tab has the same coordinates as in the client area; a control in a frame is placed in
-    // the frame. Labels are sized to their captions; "Treillis standard" and the dimensioning
-    // box are wider than designed, so that their captions fit on one line beside the larger
-    // indicators of this platform.
+    // the frame. Labels are sized to their captions; "Treillis standard" is wider than
+    // designed, so that its caption fits beside the larger indicator of this platform.
     // The designed tab height, 529, is in hundredths of a millimetre: 300 twips, the height the
     // controls under the tabs were placed for (a frame's title at 360 twips clears it).
     // clang-format off
@@ -73,7 +72,7 @@ forms::Design treillisDesign()
         Control(Kind::Frame, "Frame1", "SSTab1:3", "Nappe", 120, 360, 1695, 975).tabIndex(16),
         Control(Kind::Option, "Option4", "Frame1", "Supérieure", 120, 240, 1455, 255).tabIndex(4),
         Control(Kind::Option, "Option3", "Frame1", "Inférieure", 120, 600, 1335, 255).tabIndex(5),
-        Control(Kind::CheckBox, "Check1", "SSTab1:3", "Cotation entre plaques lors de la pose par champ", 120, 1680, 4215, 495).tabIndex(6),
+        Control(Kind::CheckBox, "Check1", "SSTab1:3", "Cotation entre plaques lors de la pose par champ", 120, 1680, 2775, 495).tabIndex(6),
     };
     // clang-format on
 }
