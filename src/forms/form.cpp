@@ -70,6 +70,17 @@ void setFocusOrder(Design& design, std::span<const char* const> order)
     }
 }
 
+void setFocusOrder(Design& design, const QStringList& order)
+{
+    std::vector<QByteArray> names;
+    for (const QString& name : order)
+        names.push_back(name.toLatin1());
+    std::vector<const char*> pointers;
+    for (const QByteArray& name : names)
+        pointers.push_back(name.constData());
+    setFocusOrder(design, pointers);
+}
+
 Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

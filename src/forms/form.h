@@ -70,6 +70,7 @@ void addPicturePair(Design& design, const char* pair, const char* parent, int le
 
 // Gives the named controls their tab indexes from 0, in the order listed.
 void setFocusOrder(Design& design, std::span<const char* const> order);
+void setFocusOrder(Design& design, const QStringList& order);
 
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);

@@ -18,9 +18,7 @@ using page::Show;
 using page::ValueForm;
 using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
-Value d(double number) { return Value::fromDecimal(number); }
-Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+using namespace page::defaults;
 
 // The language buttons by member index, with their codes.
 const char* const kLanguageButtons[] = {"Option5(0)", "Option5(1)", "Option5(2)", "Option5(3)"};

@@ -8,9 +8,8 @@ namespace {
 using page::Check;
 using page::Show;
 using page::ValueForm;
-using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
+using namespace page::defaults;
 
 // clang-format off
 // The mesh makes, in the order OK tests them. They lie outside the window: only a stored

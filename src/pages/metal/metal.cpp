@@ -10,10 +10,8 @@ namespace {
 using page::Check;
 using page::Show;
 using page::ValueForm;
-using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
-Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+using namespace page::defaults;
 
 // clang-format off
 const page::PageSpec kSpec{

@@ -14,11 +14,8 @@ namespace {
 using page::Check;
 using page::Show;
 using page::ValueForm;
-using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
-Value d(double number) { return Value::fromDecimal(number); }
-Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+using namespace page::defaults;
 
 // The plan name an empty field shows and receives.
 const char* const kPlanName = "Prefa_";

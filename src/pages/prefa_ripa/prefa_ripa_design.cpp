@@ -118,13 +118,7 @@ Control& row(forms::Design& design, const char* name)
     return *found;
 }
 
-// Tab indexes in the order given; CmdCancel comes first, so it has the focus when a page opens.
-void setFocusOrder(forms::Design& design, const QStringList& order)
-{
-    for (int index = 0; index < order.size(); ++index)
-        row(design, order[index].toLatin1().constData()).tabIndex(index);
-}
-
+// CmdCancel comes first in the Tab order, so it has the focus when a page opens.
 const QStringList kSharedFocusOrder = {
     "Text1", "Text3", "Text2", "Text4", "Text5", "Text6", "Text7",
     "LstModif1", "Commande2", "Commande1", "Text8", "Command1", "cmdAbout", "cmdOK",
@@ -157,7 +151,7 @@ forms::Design prefaDesign()
     addStylePairs(design);
     addPair(design, 16, "Cadre3", 240, 240, 375, 375);
     addPair(design, 17, "Cadre3", 1200, 240, 375, 375);
-    setFocusOrder(design, QStringList{"CmdCancel", "SSTab1", "Option2", "Option3", "Option4", "Text9", "Text10"}
+    forms::setFocusOrder(design, QStringList{"CmdCancel", "SSTab1", "Option2", "Option3", "Option4", "Text9", "Text10"}
                               + kSharedFocusOrder);
     return design;
 }
@@ -207,7 +201,7 @@ forms::Design ripaDesign()
     addPair(design, 1, "SSTab1:0", 240, 840, 990, 540);
     addPair(design, 2, "SSTab1:0", 1440, 840, 990, 540);
     addStylePairs(design);
-    setFocusOrder(design, QStringList{"CmdCancel", "SSTab1"} + kSharedFocusOrder);
+    forms::setFocusOrder(design, QStringList{"CmdCancel", "SSTab1"} + kSharedFocusOrder);
     return design;
 }
 

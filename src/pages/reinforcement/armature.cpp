@@ -13,11 +13,8 @@ using page::Check;
 using page::Member;
 using page::Show;
 using page::ValueForm;
-using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
-Value d(double number) { return Value::fromDecimal(number); }
-Value t(const char* text) { return Value::fromText(QString::fromUtf8(text)); }
+using namespace page::defaults;
 
 // The preview elements each arrow style shows.
 QStringList arrow(int style)

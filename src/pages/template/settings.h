@@ -91,6 +91,13 @@ struct Setting {
 
 using Settings = std::vector<Setting>;
 
+// Field defaults as the tables write them: n(20), d(2.5), t("ARMINF").
+namespace defaults {
+inline store::Value n(qint16 number) { return store::Value::fromInteger(number); }
+inline store::Value d(double number) { return store::Value::fromDecimal(number); }
+inline store::Value t(const char* text) { return store::Value::fromText(QString::fromUtf8(text)); }
+} // namespace defaults
+
 // A text box: shown as stored, checked on exit, saved in its form.
 Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
               const char* closer);

@@ -11,7 +11,7 @@ using page::Show;
 using page::ValueForm;
 using store::Value;
 
-Value n(qint16 number) { return Value::fromInteger(number); }
+using namespace page::defaults;
 
 // The preview elements each arrow style shows.
 QStringList arrow(int style)
