@@ -1,7 +1,11 @@
 #include "lsp/lspwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+
+#include <cerrno>
+#include <unistd.h>
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -68,32 +72,120 @@ QString listLine(const QString& name, const QStringList& entries)
     return line + QLatin1String("))");
 }
 
+namespace {
+
+// The LSP text in cp1252, or nullopt with error naming the setting and the character.
+std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
+{
+    QByteArray bytes;
+    for (qsizetype n = 0; n < files.lspLines.size(); ++n) {
+        const QString& line = files.lspLines[n];
+        const std::optional<QByteArray> encoded = platform::encodeCp1252(line);
+        if (encoded) {
+            bytes += *encoded + "\r\n";
+            continue;
+        }
+        QChar bad;
+        for (const QChar c : line) {
+            if (!platform::encodeCp1252(QString(c))) {
+                bad = c;
+                break;
+            }
+        }
+        // "(setq name ..." names its setting; other lines are named by their number.
+        static const QString setq = QStringLiteral("(setq ");
+        const qsizetype nameEnd = line.indexOf(u' ', setq.size());
+        const QString what = line.startsWith(setq) && nameEnd > setq.size()
+                                 ? QStringLiteral("Le réglage « %1 »").arg(line.mid(setq.size(), nameEnd - setq.size()))
+                                 : QStringLiteral("La ligne %1").arg(n + 1);
+        if (error) {
+            *error = platform::fileErrorMessage(
+                files.lspPath,
+                QStringLiteral("%1 contient le caractère « %2 » (U+%3), que le jeu de caractères Windows-1252 ne "
+                               "peut pas enregistrer.")
+                    .arg(what, QString(bad), QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+        }
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool writeSaveFiles(const SaveFiles& files, QString* error)
 {
-    QString text;
-    for (const QString& line : files.lspLines)
-        text += line + QLatin1String("\r\n");
-    const auto bytes = platform::encodeCp1252(text);
-    if (!bytes) {
-        if (error)
-            *error = QStringLiteral("Le fichier « %1 » ne peut pas contenir certains caractères saisis.")
-                         .arg(files.lspPath);
-        return false;
+    return writeSaveFiles(files, error, nullptr);
+}
+
+bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
+{
+    if (state)
+        *state = SaveState::NothingWritten;
+    for (const platform::ProfileWrite& write : files.iniWrites) {
+        const QString problem = platform::profileWriteProblem(write);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = platform::fileErrorMessage(files.iniPath, problem);
+            return false;
+        }
     }
-    if (!platform::checkReplaceFile(files.lspPath, error)
-        || !platform::checkProfileWrites(files.iniPath, files.iniWrites, error))
+    const std::optional<QByteArray> lsp = lspBytes(files, error);
+    if (!lsp || !platform::checkReplaceFile(files.lspPath, error) || !platform::checkReplaceFile(files.iniPath, error))
+        return false;
+    const std::optional<QByteArray> oldIni = platform::readFileToReplace(files.iniPath, error);
+    if (!oldIni)
+        return false;
+    const bool iniExisted = QFileInfo::exists(*platform::nativePath(files.iniPath));
+
+    // Both new files are whole and on the disk before either replaces its file: a full disk
+    // or a crash up to here leaves both old files.
+    platform::FileReplacement newIni;
+    platform::FileReplacement newLsp;
+    if (!newIni.prepare(files.iniPath, platform::applyProfileWrites(*oldIni, files.iniWrites), error)
+        || !newLsp.prepare(files.lspPath, *lsp, error))
         return false;
 
-    const std::optional<QByteArray> previous = platform::readFileBytes(files.lspPath);
-    if (!platform::replaceFile(files.lspPath, *bytes, error))
+    // Two renames cannot be one, so a crash between them leaves one file new. var.ini goes
+    // first: it is what the page shows and the LSP file is made from, so the page then shows
+    // the new settings and the next OK writes the LSP file that goes with them. The other
+    // order would leave the add-on running settings the page no longer shows.
+    if (!newIni.commit(error))
         return false;
-    if (platform::writeProfileStrings(files.iniPath, files.iniWrites, error))
+    if (newLsp.commit(error)) {
+        platform::syncFolder(newIni.folder());
+        if (newLsp.folder() != newIni.folder())
+            platform::syncFolder(newLsp.folder());
+        if (state)
+            *state = SaveState::BothWritten;
         return true;
-    // var.ini could not be written after all: leave the LSP file as it was.
-    if (previous)
-        platform::replaceFile(files.lspPath, *previous, nullptr);
-    else if (const auto native = platform::nativePath(files.lspPath))
-        QFile::remove(*native);
+    }
+
+    // The LSP file could not be put in place after all: var.ini goes back as it was.
+    QString undoReason;
+    bool undone = false;
+    if (iniExisted) {
+        undone = platform::replaceFile(files.iniPath, *oldIni, &undoReason);
+        // The reason alone: the message already names the file.
+        undoReason = undoReason.section(u'\n', 1);
+        if (!undoReason.isEmpty())
+            undoReason[0] = undoReason[0].toLower();
+        if (undoReason.endsWith(u'.'))
+            undoReason.chop(1);
+    } else {
+        undone = ::unlink(QFile::encodeName(*platform::nativePath(files.iniPath)).constData()) == 0;
+        if (!undone)
+            undoReason = platform::systemErrorReason(errno);
+    }
+    if (undone)
+        return false;
+    if (state)
+        *state = SaveState::VarIniWritten;
+    if (error) {
+        *error += QStringLiteral("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version n'a "
+                                 "pas pu être remise en place (%2) : « %3 » ne lui correspond donc plus. Enregistrez "
+                                 "de nouveau.")
+                      .arg(files.iniPath, undoReason, files.lspPath);
+    }
     return false;
 }
 

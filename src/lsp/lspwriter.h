@@ -42,10 +42,25 @@ struct SaveFiles {
     QList<platform::ProfileWrite> iniWrites;
 };
 
-// Writes both files whole or neither: everything is checked first, then the LSP file and
-// var.ini are each replaced in one step, and the old LSP file is put back when var.ini
-// cannot be written after all. On failure returns false and sets error to a French message
-// that names the file and the reason.
+// Writes both files whole or neither. Everything is checked first (the var.ini writes
+// before the LSP text, so that a refused character is named with its setting); then the new
+// var.ini and the new LSP file are written in full and synced beside the old ones, and only
+// then put in place, one rename right after the other. On failure returns false and sets
+// error to a French message that names the file, the setting where there is one, and the
+// reason.
 bool writeSaveFiles(const SaveFiles& files, QString* error);
+
+// What a save left on disk.
+enum class SaveState {
+    BothWritten,    // the save is done
+    NothingWritten, // both files are as they were: the user may simply try again
+    // var.ini holds the new settings but the LSP file is still the old one: the LSP could
+    // not be put in place and the old var.ini could not be put back (the message says so)
+    VarIniWritten,
+};
+
+// The same, telling the caller what is on disk after a failure, so that it never tells the
+// user that nothing was saved when var.ini was.
+bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state);
 
 } // namespace lsp

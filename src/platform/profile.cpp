@@ -3,8 +3,13 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QHash>
 
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -13,93 +18,306 @@ namespace {
 
 constexpr qsizetype MaxValueLength = 254;
 
-bool sameName(const QString& a, const QString& b)
+// ---- The code units of a file ------------------------------------------------------------
+// The scanning below only ever looks for ASCII characters ("[", "]", "=", ";", blanks, line
+// ends, NUL), which are single units in both encodings; texts are decoded only for the names
+// and values it hands out.
+
+bool isLineEnd(char16_t c)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return c == u'\r' || c == u'\n';
 }
 
-// One line of a profile file: its bytes with its own line end (if any), so that the file is
-// the lines joined and a write touches nothing but the line it replaces or inserts.
-struct Line {
-    enum class Kind { Blank, Comment, Section, Entry };
-    QByteArray raw;
-    bool ended = false; // raw ends with a line end
-    Kind kind = Kind::Blank;
-    QString name;  // section or key name, trimmed
-    QString value; // an entry's value, trimmed, quotes kept
-};
-
-std::vector<Line> parseLines(const QByteArray& file)
+char16_t cp1252Character(uchar byte)
 {
-    std::vector<Line> lines;
-    const qsizetype size = file.size();
-    qsizetype begin = 0;
-    while (begin < size) {
-        Line line;
-        qsizetype i = begin;
-        while (i < size && file[i] != '\r' && file[i] != '\n')
-            ++i;
-        const qsizetype end = i;
-        if (i < size)
-            i += (file[i] == '\r' && i + 1 < size && file[i + 1] == '\n') ? 2 : 1;
-        line.raw = file.mid(begin, i - begin);
-        line.ended = i > end;
-        const QString text = trimBlanks(decodeCp1252(file.mid(begin, end - begin)));
-        begin = i;
+    static const QString table = [] {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        return decodeCp1252(all);
+    }();
+    return table[byte].unicode();
+}
 
-        if (text.isEmpty()) {
-            line.kind = Line::Kind::Blank;
-        } else if (text.startsWith(u';')) {
-            line.kind = Line::Kind::Comment;
-        } else if (text.startsWith(u'[')) {
-            // A section line without "]" runs to the end of the line; text after "]" is ignored.
-            line.kind = Line::Kind::Section;
-            const qsizetype close = text.indexOf(u']');
-            line.name = trimBlanks(text.mid(1, close < 0 ? -1 : close - 1));
-        } else {
-            // A line without "=" is a key without value.
-            line.kind = Line::Kind::Entry;
-            const qsizetype equals = text.indexOf(u'=');
-            line.name = trimBlanks(text.left(equals));
-            if (equals >= 0)
-                line.value = trimBlanks(text.mid(equals + 1));
-        }
-        lines.push_back(std::move(line));
+// cp1252: one byte a character.
+struct Narrow {
+    const uchar* p;
+    qsizetype size;
+
+    char16_t operator[](qsizetype i) const { return p[i]; }
+    char16_t character(qsizetype i) const { return p[i] < 0x80 ? char16_t(p[i]) : cp1252Character(p[i]); }
+    QString text(qsizetype begin, qsizetype end) const
+    {
+        return decodeCp1252(QByteArray::fromRawData(reinterpret_cast<const char*>(p + begin), end - begin));
     }
-    return lines;
-}
-
-// The first section of the name: [first line after its header, end of its lines).
-struct SectionSpan {
-    qsizetype header = -1;
-    qsizetype end = 0;
+    static qsizetype byteOffset(qsizetype unit) { return unit; }
+    static void append(QByteArray& out, const QString& text) { out += *encodeCp1252(text); }
+    // Whether the bytes end with a line that has no line end.
+    static bool endsInOpenLine(const QByteArray& bytes) { return !bytes.isEmpty() && !isLineEnd(bytes.back()); }
 };
 
-SectionSpan findSection(const std::vector<Line>& lines, const QString& section)
+// UTF-16LE after its two-byte mark; a last odd byte is no character.
+struct Wide {
+    const uchar* p; // the first unit, after the mark
+    qsizetype size;
+
+    char16_t operator[](qsizetype i) const { return char16_t(p[2 * i] | (p[2 * i + 1] << 8)); }
+    char16_t character(qsizetype i) const { return (*this)[i]; }
+    QString text(qsizetype begin, qsizetype end) const
+    {
+        QString text(end - begin, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (qsizetype i = begin; i < end; ++i)
+            *out++ = QChar((*this)[i]);
+        return text;
+    }
+    static qsizetype byteOffset(qsizetype unit) { return 2 + 2 * unit; }
+    static void append(QByteArray& out, const QString& text)
+    {
+        for (const QChar c : text)
+            out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    }
+    static bool endsInOpenLine(const QByteArray& bytes)
+    {
+        const Wide units{reinterpret_cast<const uchar*>(bytes.constData()) + 2, (bytes.size() - 2) / 2};
+        return units.size > 0 && !isLineEnd(units[units.size - 1]);
+    }
+};
+
+bool isWide(const QByteArray& bytes)
 {
-    SectionSpan span;
-    const qsizetype count = qsizetype(lines.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        if (lines[i].kind == Line::Kind::Section && sameName(lines[i].name, section)) {
-            span.header = i;
+    return bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
+}
+
+template <class F>
+auto withUnits(const QByteArray& bytes, F&& f)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (isWide(bytes))
+        return f(Wide{p + 2, (bytes.size() - 2) / 2});
+    return f(Narrow{p, bytes.size()});
+}
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\v';
+}
+
+// One line: [begin, end) its text, next the start of the following line (after its line
+// end; equal to end for a last line without one).
+struct Line {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+    bool ended() const { return next > end; }
+};
+
+template <class Units>
+Line lineAt(const Units& u, qsizetype begin)
+{
+    Line line{begin, begin, begin};
+    qsizetype i = begin;
+    while (i < u.size && !isLineEnd(u[i]))
+        ++i;
+    line.end = i;
+    if (i < u.size)
+        i += (u[i] == u'\r' && i + 1 < u.size && u[i + 1] == u'\n') ? 2 : 1;
+    line.next = i;
+    return line;
+}
+
+struct Range {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype size() const { return end - begin; }
+};
+
+// A name or value as a caller of the Windows functions sees it: up to its first NUL, without
+// the blanks around it.
+template <class Units>
+Range field(const Units& u, qsizetype begin, qsizetype end)
+{
+    for (qsizetype i = begin; i < end; ++i) {
+        if (u[i] == 0) {
+            end = i;
             break;
         }
     }
-    if (span.header < 0)
-        return span;
-    span.end = span.header + 1;
-    while (span.end < count && lines[span.end].kind != Line::Kind::Section)
-        ++span.end;
-    return span;
+    while (begin < end && isBlank(u[begin]))
+        ++begin;
+    while (end > begin && isBlank(u[end - 1]))
+        --end;
+    return {begin, end};
 }
 
-qsizetype findEntry(const std::vector<Line>& lines, const SectionSpan& span, const QString& key)
+struct Parsed {
+    enum class Kind { Blank, Comment, Section, Entry };
+    Kind kind = Kind::Blank;
+    Range name;
+    Range value;
+    bool hasValue = false;
+};
+
+template <class Units>
+Parsed parse(const Units& u, const Line& line)
 {
-    for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        if (lines[i].kind == Line::Kind::Entry && sameName(lines[i].name, key))
-            return i;
+    Parsed parsed;
+    qsizetype i = line.begin;
+    while (i < line.end && isBlank(u[i]))
+        ++i;
+    if (i == line.end)
+        return parsed;
+    if (u[i] == u';') {
+        parsed.kind = Parsed::Kind::Comment;
+    } else if (u[i] == u'[') {
+        // A section line without "]" runs to the end of the line; text after "]" is ignored.
+        parsed.kind = Parsed::Kind::Section;
+        qsizetype close = i + 1;
+        while (close < line.end && u[close] != u']')
+            ++close;
+        parsed.name = field(u, i + 1, close);
+    } else {
+        // A line without "=" is a key without value.
+        parsed.kind = Parsed::Kind::Entry;
+        qsizetype equals = i;
+        while (equals < line.end && u[equals] != u'=')
+            ++equals;
+        parsed.name = field(u, i, equals);
+        parsed.hasValue = equals < line.end;
+        if (parsed.hasValue)
+            parsed.value = field(u, equals + 1, line.end);
     }
-    return -1;
+    return parsed;
+}
+
+// ---- Names ---------------------------------------------------------------------------------
+
+char16_t folded(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+template <class Units>
+bool sameName(const Units& u, const Range& name, const QString& wanted)
+{
+    if (name.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (folded(u.character(name.begin + i)) != folded(wanted[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// A hash of a name without regard to case, the same for a name in the file and given.
+template <class Char>
+quint64 nameHash(qsizetype size, Char&& character)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < size; ++i) {
+        hash ^= folded(character(i));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+quint64 nameHash(const QString& name)
+{
+    return nameHash(name.size(), [&](qsizetype i) { return name[i].unicode(); });
+}
+
+template <class Units>
+quint64 nameHash(const Units& u, const Range& name)
+{
+    return nameHash(name.size(), [&](qsizetype i) { return u.character(name.begin + i); });
+}
+
+// The names a scan looks for, found through their hash: a line costs one hash, not one
+// comparison a name.
+class NameIndex {
+public:
+    explicit NameIndex(const QStringList& names)
+        : m_names(names)
+    {
+        m_hashes.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            m_hashes.push_back({nameHash(names[i]), i});
+        std::sort(m_hashes.begin(), m_hashes.end());
+    }
+
+    // Calls found(i) for every name i equal to the name in the file.
+    template <class Units, class F>
+    void match(const Units& u, const Range& name, F&& found) const
+    {
+        const quint64 hash = nameHash(u, name);
+        auto it = std::lower_bound(m_hashes.begin(), m_hashes.end(), std::pair<quint64, qsizetype>{hash, 0});
+        for (; it != m_hashes.end() && it->first == hash; ++it) {
+            if (sameName(u, name, m_names[it->second]))
+                found(it->second);
+        }
+    }
+
+private:
+    QStringList m_names;
+    std::vector<std::pair<quint64, qsizetype>> m_hashes;
+};
+
+// ---- Sections ------------------------------------------------------------------------------
+
+// The first section of a name: its header line, the start of its first line after the
+// header, and the start of the next section's header (or the end of the file).
+struct Span {
+    Line header{-1, -1, -1};
+    qsizetype end = 0;
+    bool found() const { return header.begin >= 0; }
+};
+
+// One scan for all the sections: it stops once each is found and its end known.
+template <class Units>
+std::vector<Span> findSections(const Units& u, const QStringList& sections)
+{
+    std::vector<Span> spans(sections.size());
+    const NameIndex index(sections);
+    qsizetype missing = sections.size();
+    std::vector<qsizetype> open; // found, end not yet known
+    for (qsizetype begin = 0; begin < u.size && (missing > 0 || !open.empty());) {
+        const Line line = lineAt(u, begin);
+        qsizetype i = begin;
+        while (i < line.end && isBlank(u[i]))
+            ++i;
+        if (i < line.end && u[i] == u'[') {
+            for (const qsizetype s : open)
+                spans[s].end = begin;
+            open.clear();
+            const Parsed header = parse(u, line);
+            index.match(u, header.name, [&](qsizetype s) {
+                if (!spans[s].found()) {
+                    spans[s] = {line, u.size};
+                    open.push_back(s);
+                    --missing;
+                }
+            });
+        }
+        begin = line.next;
+    }
+    return spans;
+}
+
+// Calls f(line, parsed) for every line of the section after its header, in order, until f
+// returns false.
+template <class Units, class F>
+void forEachLine(const Units& u, const Span& span, F&& f)
+{
+    for (qsizetype begin = span.header.next; begin < span.end;) {
+        const Line line = lineAt(u, begin);
+        if (!f(line, parse(u, line)))
+            return;
+        begin = line.next;
+    }
 }
 
 QString stripQuotes(const QString& value)
@@ -109,9 +327,224 @@ QString stripQuotes(const QString& value)
     return value;
 }
 
+template <class Units>
+QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
+{
+    QStringList values(keys.size());
+    if (!span.found())
+        return values;
+    std::vector<bool> seen(keys.size());
+    qsizetype missing = keys.size();
+    const NameIndex index(keys);
+    forEachLine(u, span, [&](const Line&, const Parsed& parsed) {
+        if (parsed.kind != Parsed::Kind::Entry)
+            return true;
+        index.match(u, parsed.name, [&](qsizetype k) {
+            if (seen[k])
+                return;
+            seen[k] = true;
+            --missing;
+            if (parsed.hasValue)
+                values[k] = stripQuotes(u.text(parsed.value.begin, parsed.value.end)).left(MaxValueLength);
+        });
+        return missing > 0;
+    });
+    return values;
+}
+
+} // namespace
+
+// ---- Reading -------------------------------------------------------------------------------
+
+struct ProfileFile::Data {
+    QByteArray bytes;
+    QStringList sections;
+    std::vector<Span> spans;
+};
+
+ProfileFile::ProfileFile()
+    : ProfileFile(QByteArray())
+{
+}
+
+ProfileFile::ProfileFile(QByteArray bytes, const QStringList& sections)
+    : d(std::make_unique<Data>())
+{
+    d->bytes = std::move(bytes);
+    d->sections = sections;
+    d->spans = withUnits(d->bytes, [&](const auto& u) { return findSections(u, sections); });
+}
+
+ProfileFile::~ProfileFile() = default;
+ProfileFile::ProfileFile(ProfileFile&&) noexcept = default;
+ProfileFile& ProfileFile::operator=(ProfileFile&&) noexcept = default;
+
+const QByteArray& ProfileFile::bytes() const
+{
+    return d->bytes;
+}
+
+QStringList ProfileFile::values(const QString& section, const QStringList& keys) const
+{
+    return withUnits(d->bytes, [&](const auto& u) {
+        for (qsizetype s = 0; s < d->sections.size(); ++s) {
+            if (d->sections[s].compare(section, Qt::CaseInsensitive) == 0)
+                return valuesIn(u, d->spans[s], keys);
+        }
+        return valuesIn(u, findSections(u, QStringList{section}).front(), keys);
+    });
+}
+
+QStringList readProfileValues(const QByteArray& file, const QString& section, const QStringList& keys)
+{
+    return ProfileFile(file, {section}).values(section, keys);
+}
+
+QString readProfileValue(const QByteArray& file, const QString& section, const QString& key)
+{
+    return readProfileValues(file, section, {key}).constFirst();
+}
+
+QString readProfileString(const QString& section, const QString& key, const QString& pathText)
+{
+    return readProfileValue(readFileBytes(pathText).value_or(QByteArray()), section, key);
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+namespace {
+
+// The writes that go to one section, each key once, in the order of its first write.
+struct SectionWrites {
+    QString spelling; // of the first write, for a new section
+    struct Key {
+        QString spelling;
+        QString value;
+        Line line{-1, -1, -1}; // the key's line in the file, when it has one
+        QString fileSpelling;
+    };
+    std::vector<Key> keys;
+    QHash<QString, qsizetype> keyIndex; // by folded name
+};
+
+QString foldedName(const QString& name)
+{
+    QString text = name;
+    for (QChar& c : text)
+        c = QChar(folded(c.unicode()));
+    return text;
+}
+
+QString entryLine(const QString& key, const QString& value)
+{
+    return key + u'=' + value + QStringLiteral("\r\n");
+}
+
+template <class Units>
+QByteArray splice(const Units& u, const QByteArray& file, const QList<ProfileWrite>& writes)
+{
+    std::vector<SectionWrites> targets;
+    QHash<QString, qsizetype> targetIndex;
+    QStringList sectionNames;
+    for (const ProfileWrite& write : writes) {
+        const QString sectionKey = foldedName(write.section);
+        auto t = targetIndex.find(sectionKey);
+        if (t == targetIndex.end()) {
+            t = targetIndex.insert(sectionKey, qsizetype(targets.size()));
+            targets.emplace_back().spelling = write.section;
+            sectionNames << write.section;
+        }
+        SectionWrites& target = targets[*t];
+        const QString key = foldedName(write.key);
+        const auto k = target.keyIndex.constFind(key);
+        if (k == target.keyIndex.cend()) {
+            target.keyIndex.insert(key, qsizetype(target.keys.size()));
+            SectionWrites::Key& added = target.keys.emplace_back();
+            added.spelling = write.key;
+            added.value = write.value;
+        } else {
+            target.keys[*k].value = write.value;
+        }
+    }
+
+    struct Edit {
+        qsizetype begin;
+        qsizetype end;
+        QString text;
+    };
+    std::vector<Edit> edits;
+    QString tail; // new sections, appended at the end
+    const std::vector<Span> spans = findSections(u, sectionNames);
+    for (std::size_t s = 0; s < targets.size(); ++s) {
+        SectionWrites& target = targets[s];
+        const Span& span = spans[s];
+        if (!span.found()) {
+            tail += u'[' + target.spelling + QStringLiteral("]\r\n");
+            for (const SectionWrites::Key& key : target.keys)
+                tail += entryLine(key.spelling, key.value);
+            continue;
+        }
+        QStringList keyNames;
+        for (const SectionWrites::Key& key : target.keys)
+            keyNames << key.spelling;
+        const NameIndex index(keyNames);
+        Line anchor = span.header; // the last key line, where new keys go
+        bool anchorRewritten = false;
+        forEachLine(u, span, [&](const Line& line, const Parsed& parsed) {
+            if (parsed.kind != Parsed::Kind::Entry)
+                return true;
+            anchor = line;
+            anchorRewritten = false;
+            index.match(u, parsed.name, [&](qsizetype k) {
+                SectionWrites::Key& key = target.keys[std::size_t(k)];
+                if (key.line.begin >= 0)
+                    return;
+                key.line = line;
+                key.fileSpelling = u.text(parsed.name.begin, parsed.name.end);
+                anchorRewritten = true;
+            });
+            return true;
+        });
+        QString inserted;
+        for (const SectionWrites::Key& key : target.keys) {
+            if (key.line.begin >= 0)
+                edits.push_back({key.line.begin, key.line.next, entryLine(key.fileSpelling, key.value)});
+            else
+                inserted += entryLine(key.spelling, key.value);
+        }
+        if (!inserted.isEmpty()) {
+            // A rewritten line gets its own CR LF; one without a line end needs one first.
+            if (!anchor.ended() && !anchorRewritten)
+                inserted.prepend(QStringLiteral("\r\n"));
+            edits.push_back({anchor.next, anchor.next, inserted});
+        }
+    }
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+
+    QByteArray out;
+    qsizetype extra = tail.size() + 2;
+    for (const Edit& edit : edits)
+        extra += edit.text.size();
+    out.reserve(file.size() + 2 * extra);
+    qsizetype copied = 0; // bytes of the file
+    for (const Edit& edit : edits) {
+        const qsizetype begin = Units::byteOffset(edit.begin);
+        out.append(file.constData() + copied, begin - copied);
+        Units::append(out, edit.text);
+        copied = Units::byteOffset(edit.end);
+    }
+    out.append(file.constData() + copied, file.size() - copied);
+    if (!tail.isEmpty()) {
+        if (Units::endsInOpenLine(out))
+            tail.prepend(QStringLiteral("\r\n"));
+        Units::append(out, tail);
+    }
+    return out;
+}
+
 bool hasLineBreak(const QString& text)
 {
-    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 // The first character cp1252 cannot hold, or the null character when there is none.
@@ -126,114 +559,36 @@ QChar unencodable(const QString& text)
 
 QString textProblem(const QString& what, const QString& text)
 {
+    if (text.contains(QChar(0)))
+        return QStringLiteral("%1 contient le caractère NUL, qui en couperait la fin.").arg(what);
     if (hasLineBreak(text))
         return QStringLiteral("%1 contient un saut de ligne.").arg(what);
     const QChar bad = unencodable(text);
     if (!bad.isNull()) {
-        return QStringLiteral("%1 contient le caractère « %2 », que le jeu de caractères Windows-1252 "
+        return QStringLiteral("%1 contient le caractère « %2 » (U+%3), que le jeu de caractères Windows-1252 "
                               "ne peut pas enregistrer.")
-            .arg(what, QString(bad));
+            .arg(what, QString(bad), QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper());
     }
     return QString();
 }
 
 } // namespace
 
-QStringList readProfileValues(const QByteArray& file, const QString& section, const QStringList& keys)
+QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes)
 {
-    const std::vector<Line> lines = parseLines(file);
-    const SectionSpan span = findSection(lines, section);
-    QStringList values;
-    for (const QString& key : keys) {
-        const qsizetype entry = span.header < 0 ? -1 : findEntry(lines, span, key);
-        values << (entry < 0 ? QString() : stripQuotes(lines[entry].value).left(MaxValueLength));
+    for (const ProfileWrite& write : writes) {
+        if (!profileWriteProblem(write).isEmpty())
+            return file;
     }
-    return values;
+    if (writes.isEmpty())
+        return file;
+    return withUnits(file, [&](const auto& u) { return splice(u, file, writes); });
 }
-
-QString readProfileValue(const QByteArray& file, const QString& section, const QString& key)
-{
-    return readProfileValues(file, section, {key}).constFirst();
-}
-
-QString readProfileString(const QString& section, const QString& key, const QString& pathText)
-{
-    return readProfileValue(readFileBytes(pathText).value_or(QByteArray()), section, key);
-}
-
-namespace {
-
-QByteArray joinLines(const std::vector<Line>& lines)
-{
-    QByteArray file;
-    qsizetype size = 0;
-    for (const Line& line : lines)
-        size += line.raw.size();
-    file.reserve(size);
-    for (const Line& line : lines)
-        file += line.raw;
-    return file;
-}
-
-Line entryLine(const QString& key, const QString& value)
-{
-    Line line;
-    line.raw = *encodeCp1252(key) + '=' + *encodeCp1252(value) + "\r\n";
-    line.ended = true;
-    line.kind = Line::Kind::Entry;
-    line.name = key;
-    line.value = trimBlanks(value);
-    return line;
-}
-
-// One write on the parsed lines; the caller has checked it with profileWriteProblem.
-void applyWrite(std::vector<Line>& lines, const QString& section, const QString& key, const QString& value)
-{
-    const SectionSpan span = findSection(lines, section);
-    if (span.header < 0) {
-        if (!lines.empty() && !lines.back().ended) {
-            lines.back().raw += "\r\n";
-            lines.back().ended = true;
-        }
-        Line header;
-        header.raw = '[' + *encodeCp1252(section) + "]\r\n";
-        header.ended = true;
-        header.kind = Line::Kind::Section;
-        header.name = section;
-        lines.push_back(std::move(header));
-        lines.push_back(entryLine(key, value));
-        return;
-    }
-
-    const qsizetype entry = findEntry(lines, span, key);
-    if (entry >= 0) {
-        // The file's own spelling of the key stays.
-        lines[entry] = entryLine(lines[entry].name, value);
-        return;
-    }
-
-    qsizetype after = span.header;
-    for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        if (lines[i].kind == Line::Kind::Entry)
-            after = i;
-    }
-    if (!lines[after].ended) {
-        lines[after].raw += "\r\n";
-        lines[after].ended = true;
-    }
-    lines.insert(lines.begin() + after + 1, entryLine(key, value));
-}
-
-} // namespace
 
 QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
                              const QString& value)
 {
-    if (!profileWriteProblem({section, key, value}).isEmpty())
-        return file;
-    std::vector<Line> lines = parseLines(file);
-    applyWrite(lines, section, key, value);
-    return joinLines(lines);
+    return applyProfileWrites(file, {{section, key, value}});
 }
 
 QString profileWriteProblem(const ProfileWrite& write)
@@ -251,6 +606,13 @@ QString profileWriteProblem(const ProfileWrite& write)
         problem = textProblem(QStringLiteral("Le nom de clé « %1 »").arg(write.key), write.key);
     if (problem.isEmpty())
         problem = textProblem(QStringLiteral("La valeur de « %1 »").arg(write.key), write.value);
+    if (problem.isEmpty() && write.value.size() > MaxValueLength) {
+        problem = QStringLiteral("La valeur de « %1 » compte %2 caractères : au-delà de %3, la fin serait "
+                                 "perdue à la relecture.")
+                      .arg(write.key)
+                      .arg(write.value.size())
+                      .arg(MaxValueLength);
+    }
     return problem;
 }
 
@@ -271,21 +633,85 @@ bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& wri
 {
     if (!checkProfileWrites(pathText, writes, error))
         return false;
-    QByteArray bytes;
-    if (QFileInfo::exists(*nativePath(pathText))) {
-        const std::optional<QByteArray> old = readFileBytes(pathText);
-        if (!old) {
-            if (error)
-                *error = fileErrorMessage(pathText, QStringLiteral("Le fichier ne peut pas être lu."));
-            return false;
-        }
-        bytes = *old;
+    const std::optional<QByteArray> old = readFileToReplace(pathText, error);
+    return old && replaceFile(pathText, applyProfileWrites(*old, writes), error);
+}
+
+// ---- A file read once ----------------------------------------------------------------------
+
+namespace {
+
+// What tells that a file changed: which file it is, its size and its times.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    friend bool operator==(const Stamp& a, const Stamp& b)
+    {
+        const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+        return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+               && same(a.modified, b.modified) && same(a.changed, b.changed);
     }
-    // Parsed once: a long file with many writes costs one pass, not one pass a write.
-    std::vector<Line> lines = parseLines(bytes);
-    for (const ProfileWrite& write : writes)
-        applyWrite(lines, write.section, write.key, write.value);
-    return replaceFile(pathText, joinLines(lines), error);
+};
+
+Stamp stampOf(const std::optional<QString>& native)
+{
+    Stamp stamp;
+    struct stat info {};
+    if (native && ::stat(QFile::encodeName(*native).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+        stamp = {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    return stamp;
+}
+
+} // namespace
+
+struct ProfileFileCache::Data {
+    QStringList sections;
+    QString pathText;
+    Stamp stamp;
+    bool settled = false; // the file had not changed for a while when it was read
+    std::optional<ProfileFile> file;
+};
+
+ProfileFileCache::ProfileFileCache(QStringList sections)
+    : d(std::make_unique<Data>())
+{
+    d->sections = std::move(sections);
+}
+
+ProfileFileCache::~ProfileFileCache() = default;
+
+void ProfileFileCache::clear()
+{
+    d->file.reset();
+}
+
+const ProfileFile& ProfileFileCache::read(const QString& pathText)
+{
+    const std::optional<QString> native = nativePath(pathText);
+    const Stamp stamp = stampOf(native);
+    const bool sameFile = d->file && d->pathText == pathText && d->stamp == stamp;
+    if (sameFile && d->settled)
+        return *d->file;
+
+    // File times advance in steps of a clock tick: a file changed within the last second
+    // could change again without a new stamp, so its bytes are compared instead.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto before = [&](const timespec& t) { return t.tv_sec + 1 < now.tv_sec; };
+    QByteArray bytes = stamp.exists && native ? readFileBytes(pathText).value_or(QByteArray()) : QByteArray();
+    d->settled = before(stamp.modified) && before(stamp.changed);
+    d->stamp = stamp;
+    if (d->file && d->pathText == pathText && d->file->bytes() == bytes)
+        return *d->file;
+    d->pathText = pathText;
+    d->file.emplace(std::move(bytes), d->sections);
+    return *d->file;
 }
 
 } // namespace platform

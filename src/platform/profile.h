@@ -5,20 +5,46 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform {
 
 // Private-profile files (pelvor.ini, var.ini) with the Windows rules, not QSettings:
 // section and key names match without regard to case; only the first section of a name
 // and the first key of a name in it count; a key line splits at its first "=" and both
-// sides are trimmed of blanks and tabs; one pair of matching surrounding quotes (" or ')
-// is stripped from a value on reading; lines starting with ";" are comments; CR LF, LF and
-// CR all end a line; a value read is cut to 254 characters. Files are cp1252.
+// sides are trimmed of blanks (space, tab and vertical tab; blanks before "[" do not stop a
+// section line); a NUL character ends the name or value it stands in, as it does for the
+// callers of the Windows functions; one pair of matching surrounding quotes (" or ') is
+// stripped from a value on reading; lines starting with ";" are comments; CR LF, LF and CR
+// all end a line; a value read is cut to 254 characters. Files are cp1252, except a file
+// that begins with the UTF-16LE byte-order mark (FF FE): it is read, and written, in UTF-16LE.
 
 // The value of section/key in the file's bytes; empty when missing.
 QString readProfileValue(const QByteArray& file, const QString& section, const QString& key);
 // The values of several keys of one section, in the order of the keys, from one reading of
 // the file: a long var.ini is parsed once for a whole section, not once a key.
 QStringList readProfileValues(const QByteArray& file, const QString& section, const QStringList& keys);
+
+// A profile file read once for many look-ups. The sections named at construction are found
+// together in one scan of the bytes (a section asked for later costs a scan of its own);
+// each look-up then reads the lines of its one section, and builds texts only for the keys
+// asked for, so a large file costs little more than its bytes.
+class ProfileFile {
+public:
+    ProfileFile();
+    explicit ProfileFile(QByteArray bytes, const QStringList& sections = {});
+    ~ProfileFile();
+    ProfileFile(ProfileFile&&) noexcept;
+    ProfileFile& operator=(ProfileFile&&) noexcept;
+
+    const QByteArray& bytes() const;
+    // As readProfileValues.
+    QStringList values(const QString& section, const QStringList& keys) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 // GetPrivateProfileString with a 255-character buffer and the empty default: a missing
 // file, a path text naming no local file, a missing section or key all give the empty text.
@@ -28,9 +54,9 @@ QString readProfileString(const QString& section, const QString& key, const QStr
 // replaced or inserted line stays. An existing key keeps the file's own spelling of the
 // section and key and its line is rewritten as key=value CR LF; a new key goes right after
 // the section's last key line; a new section is appended as [section] CR LF key=value CR LF
-// (CR LF first when the file does not end with a line end). The value is written as given.
-// Precondition: profileWriteProblem() accepts section, key and value; otherwise the file is
-// returned unchanged (nothing is ever written as "?").
+// (CR LF first when the file does not end with a line end). The value is written as given,
+// in the file's own encoding. Precondition: profileWriteProblem() accepts section, key and
+// value; otherwise the file is returned unchanged (nothing is ever written as "?").
 QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
                              const QString& value);
 
@@ -40,9 +66,17 @@ struct ProfileWrite {
     QString value;
 };
 
-// Why a write cannot go into a profile file (a French reason), or the empty text when it
-// can: an empty section or key, a character cp1252 cannot hold, a line end or NUL in any
-// of the three texts (it would add lines to the file), "]" in the section or "=" in the key.
+// Every write in order, with the same result as applyProfileWrite one write after the
+// other, in one pass: each section is found once, its new keys spliced in together, and the
+// bytes between the edits copied as they are. The file is returned unchanged when
+// profileWriteProblem rejects any of the writes.
+QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes);
+
+// Why a write cannot go into a profile file (a French reason naming the key and the
+// character or limit), or the empty text when it can: an empty section or key, a character
+// cp1252 cannot hold, a line end or NUL in any of the three texts (it would add lines to the
+// file or cut the text), "]" in the section or "=" in the key, a value longer than the 254
+// characters a read gives back.
 QString profileWriteProblem(const ProfileWrite& write);
 
 // Everything writeProfileStrings checks before it writes, without writing.
@@ -54,5 +88,24 @@ bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writ
 // read-only file, an unreadable file. On failure returns false and sets error (when given)
 // to a French message naming the file and the reason.
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
+
+// A profile file as it is on disk now, read and scanned once for as long as it does not
+// change: a run that loads several sections of var.ini reads and scans it once. A change is
+// seen through the file's identity, size and times; a file changed so recently that a
+// second change could share its time stamp is read again and compared.
+class ProfileFileCache {
+public:
+    explicit ProfileFileCache(QStringList sections);
+    ~ProfileFileCache();
+
+    // The file at the path text (an empty file when it is missing or names no local file).
+    const ProfileFile& read(const QString& pathText);
+    // Drops what was read.
+    void clear();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 } // namespace platform

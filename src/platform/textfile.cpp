@@ -4,7 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -79,6 +84,43 @@ std::optional<QString> writableTarget(const QString& pathText, QString* error)
     return native;
 }
 
+// The whole of a regular file in one allocation, or nullopt with errno set.
+std::optional<QByteArray> readWholeFile(const QString& native)
+{
+    const int fd = ::open(QFile::encodeName(native).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int errorNumber = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = errorNumber;
+        return std::nullopt;
+    }
+    // One byte more than the size, so that the read that finds the end needs no growth.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(have + std::max<qsizetype>(have / 2, 65536));
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int errorNumber = errno;
+            ::close(fd);
+            errno = errorNumber;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    ::close(fd);
+    bytes.truncate(have);
+    return bytes;
+}
+
 } // namespace
 
 QString decodeCp1252(const QByteArray& bytes)
@@ -125,12 +167,9 @@ QString fileErrorMessage(const QString& pathText, const QString& reason)
 std::optional<QByteArray> readFileBytes(const QString& pathText)
 {
     const std::optional<QString> native = nativePath(pathText);
-    if (!native || !QFileInfo(*native).isFile())
+    if (!native)
         return std::nullopt;
-    QFile file(*native);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return readWholeFile(*native);
 }
 
 std::optional<QStringList> readTextLines(const QString& pathText)
@@ -160,35 +199,217 @@ bool checkReplaceFile(const QString& pathText, QString* error)
     return writableTarget(pathText, error).has_value();
 }
 
-bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error)
+QString systemErrorReason(int errorNumber)
 {
+    switch (errorNumber) {
+    case ENOSPC: return QStringLiteral("disque plein");
+    case EDQUOT: return QStringLiteral("quota d'espace disque dépassé");
+    case EFBIG: return QStringLiteral("taille maximale d'un fichier dépassée");
+    case EACCES:
+    case EPERM: return QStringLiteral("accès refusé");
+    case EROFS: return QStringLiteral("disque en lecture seule");
+    case ENOENT: return QStringLiteral("fichier ou dossier introuvable");
+    case ENOTDIR: return QStringLiteral("un élément du chemin n'est pas un dossier");
+    case EISDIR: return QStringLiteral("c'est un dossier");
+    case EEXIST: return QStringLiteral("le nom est déjà pris");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("fichier en cours d'utilisation");
+    case EIO: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
+    case ENAMETOOLONG: return QStringLiteral("nom de fichier trop long");
+    case ELOOP: return QStringLiteral("trop de liens symboliques");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("trop de fichiers ouverts");
+    case ENOMEM: return QStringLiteral("mémoire insuffisante");
+    case EXDEV: return QStringLiteral("dossiers sur des disques différents");
+    default: return QStringLiteral("erreur système n° %1").arg(errorNumber);
+    }
+}
+
+namespace {
+
+QByteArray encoded(const QString& native)
+{
+    return QFile::encodeName(native);
+}
+
+QString fileName(const QString& native)
+{
+    return native.mid(native.lastIndexOf(u'/') + 1);
+}
+
+// The file a path finally names: a symbolic link is replaced through, not by a file.
+QString resolvedTarget(const QString& native)
+{
+    QFileInfo info(native);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? native : info.filePath();
+}
+
+// Writes every byte, or fails with errno set; the simulated full disk writes what it allows
+// through the same call and then fails as the system would.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 written = 0;
+    while (written < size) {
+        qint64 chunk = std::min<qint64>(size - written, qint64(1) << 30);
+        if (g_writeFailureAfter >= 0 && written + chunk > g_writeFailureAfter) {
+            chunk = g_writeFailureAfter - written;
+            if (chunk <= 0) {
+                errno = ENOSPC;
+                return false;
+            }
+        }
+        const ssize_t n = ::write(fd, data + written, size_t(chunk));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+// fsync is not offered everywhere (some network and user-space file systems): that is no
+// failure of the write.
+bool syncFile(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+} // namespace
+
+FileReplacement::~FileReplacement()
+{
+    discard();
+}
+
+void FileReplacement::discard()
+{
+    if (m_pending)
+        ::unlink(encoded(m_temporary).constData());
+    m_pending = false;
+}
+
+bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
+{
+    discard();
     const std::optional<QString> native = writableTarget(pathText, error);
     if (!native)
         return false;
+    m_pathText = pathText;
+    m_target = resolvedTarget(*native);
+    m_folder = QFileInfo(m_target).absolutePath();
+    m_temporary = m_target + QStringLiteral(".dremlin-new");
+    const QByteArray temporary = encoded(m_temporary);
+    const auto failed = [&](const QString& what) {
+        const int errorNumber = errno;
+        if (error)
+            *error = fileErrorMessage(pathText, QStringLiteral("%1 : %2.").arg(what, systemErrorReason(errorNumber)));
+        return false;
+    };
 
-    // QSaveFile writes next to the file and renames over it on commit; a QSaveFile left
-    // uncommitted removes its temporary file.
-    QSaveFile file(*native);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(error, pathText,
-                    QStringLiteral("Impossible de créer un fichier dans le dossier « %1 » (%2).")
-                        .arg(folderText(pathText), file.errorString()));
+    // A file of that name is what a crash left of an earlier save of this file; anything
+    // else under the name is not ours and stays.
+    struct stat leftover {};
+    if (::lstat(temporary.constData(), &leftover) == 0) {
+        if (!S_ISREG(leftover.st_mode)) {
+            return fail(error, pathText,
+                        QStringLiteral("« %1 » occupe le nom du fichier temporaire de l'enregistrement et "
+                                       "n'est pas un fichier : déplacez-le ou supprimez-le.")
+                            .arg(fileName(m_temporary)));
+        }
+        if (::unlink(temporary.constData()) != 0)
+            return failed(QStringLiteral("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé")
+                              .arg(fileName(m_temporary)));
     }
-    const bool simulatedFailure = g_writeFailureAfter >= 0;
-    bool written = false;
-    if (simulatedFailure)
-        file.write(bytes.left(g_writeFailureAfter));
-    else
-        written = file.write(bytes) == bytes.size();
-    if (!written) {
-        const QString reason = simulatedFailure ? QStringLiteral("disque plein") : file.errorString();
-        file.cancelWriting();
-        return fail(error, pathText, QStringLiteral("L'écriture a échoué (%1).").arg(reason));
+
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return failed(QStringLiteral("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »")
+                          .arg(fileName(m_temporary), folderText(pathText)));
     }
-    if (!file.commit()) {
-        return fail(error, pathText, QStringLiteral("Le fichier n'a pas pu être remplacé (%1).").arg(file.errorString()));
+    m_pending = true;
+
+    // The new file is the old one's: an administrator's save must not take a user's
+    // settings away from them. Without the right to give a file away, the group alone
+    // may still be kept; failing both, the file is the saver's, as any new file.
+    struct stat old {};
+    if (::stat(encoded(m_target).constData(), &old) == 0) {
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), old.st_gid);
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
+
+    if (!writeAll(fd, bytes)) {
+        const int errorNumber = errno;
+        ::close(fd);
+        discard();
+        errno = errorNumber;
+        return failed(QStringLiteral("L'écriture a échoué"));
+    }
+    if (!syncFile(fd)) {
+        const int errorNumber = errno;
+        ::close(fd);
+        discard();
+        errno = errorNumber;
+        return failed(QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        discard();
+        return failed(QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
     }
     return true;
+}
+
+bool FileReplacement::commit(QString* error)
+{
+    if (!m_pending)
+        return false;
+    if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) {
+        const int errorNumber = errno;
+        discard();
+        return fail(error, m_pathText,
+                    QStringLiteral("Le fichier n'a pas pu être remplacé : %1.").arg(systemErrorReason(errorNumber)));
+    }
+    m_pending = false;
+    return true;
+}
+
+void syncFolder(const QString& nativeFolder)
+{
+    const int fd = ::open(encoded(nativeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error)
+{
+    FileReplacement replacement;
+    if (!replacement.prepare(pathText, bytes, error) || !replacement.commit(error))
+        return false;
+    syncFolder(replacement.folder());
+    return true;
+}
+
+std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
+{
+    const std::optional<QString> native = nativePath(pathText);
+    if (!native || !QFileInfo::exists(*native))
+        return QByteArray();
+    std::optional<QByteArray> bytes = readWholeFile(*native);
+    if (!bytes) {
+        const QString reason = systemErrorReason(errno);
+        fail(error, pathText, QStringLiteral("Le fichier ne peut pas être lu : %1.").arg(reason));
+    }
+    return bytes;
 }
 
 void simulateWriteFailure(qint64 afterBytes)

@@ -25,17 +25,59 @@ std::optional<QByteArray> readFileBytes(const QString& pathText);
 // nullopt when the file cannot be read (missing, a folder, no local file).
 std::optional<QStringList> readTextLines(const QString& pathText);
 
-// Replaces a file in one step: the bytes go to a temporary file in the same folder, which
-// is then renamed over the old file, so a crash or a full disk never leaves a half-written
-// file and never leaves the temporary file behind. Refused, with nothing written:
-// a path text naming no local file, a missing folder, a folder given as the file, and a
-// read-only file (no write permission bit for anyone; checked here because root would
-// otherwise write anything). On failure returns false and, when error is given, sets it to
-// a French message naming the file (as its path text) and the reason.
+// Replaces a file in one step (see FileReplacement): the bytes go to a temporary file in
+// the same folder, written in full and synced, which is then renamed over the old file, so
+// a crash or a full disk never leaves a half-written file. The replaced file keeps its
+// owner, group and permissions where the program may set them. Refused, with nothing
+// written: a path text naming no local file, a missing folder, a folder given as the file,
+// and a read-only file (no write permission bit for anyone; checked here because root
+// would otherwise write anything). On failure returns false and, when error is given, sets
+// it to a French message naming the file (as its path text) and the reason.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
+
+// A new version of a file, written in full and synced beside it, not yet in place: a
+// caller that replaces two files writes both before putting either in place, so the two
+// renames follow each other with nothing in between. The temporary file is the file's name
+// followed by ".dremlin-new"; a leftover of that name (a crash in an earlier save) is
+// removed by the next save of the same file, and nothing else ever is. An uncommitted
+// replacement removes its temporary file when discarded or destroyed.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // The checks of checkReplaceFile, then the temporary file written and synced. The new
+    // file takes the owner, group and permissions of the file it will replace.
+    bool prepare(const QString& pathText, const QByteArray& bytes, QString* error);
+    // Renames the new version over the file; after a failure the old file is still there.
+    bool commit(QString* error);
+    void discard();
+    // The native folder of the file, for syncFolder once every rename is done.
+    QString folder() const { return m_folder; }
+
+private:
+    QString m_pathText;
+    QString m_target;
+    QString m_temporary;
+    QString m_folder;
+    bool m_pending = false;
+};
+
+// Makes the renames done in a folder durable (a crash just after a save keeps it).
+void syncFolder(const QString& nativeFolder);
+
+// The whole of a file the caller is about to replace: the empty array when there is no
+// file yet; nullopt, with error set to a French message, when it exists but cannot be read.
+std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
 
 // The message of a failed write: the file (as its path text) and the reason, in French.
 QString fileErrorMessage(const QString& pathText, const QString& reason);
+
+// Why a system call failed, in French (the system's own texts are English here), for the
+// messages that name a file: "disque plein" rather than "No space left on device".
+QString systemErrorReason(int errorNumber);
 
 // The checks replaceFile makes before writing, without writing anything, so that a caller
 // that replaces two files can refuse before touching either.

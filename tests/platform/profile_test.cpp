@@ -21,6 +21,23 @@ QString latin(const char* text)
     return QString::fromUtf8(text);
 }
 
+// Bytes with NUL characters in them.
+template <std::size_t N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// A UTF-16LE file with its byte-order mark.
+QByteArray utf16(const char16_t* text)
+{
+    const QString unicode = QString::fromUtf16(text);
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : unicode)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
 struct ReadCase {
     const char* name;
     QByteArray file;
@@ -60,6 +77,17 @@ const ReadCase readCases[] = {
     {"split at first equals",       "[s]\r\nk=a=b\r\n",                              "s", "k", "a=b"},
     {"euro sign",                   "[s]\r\nk=5\x80\r\n",                            "s", "k", latin("5€")},
     {"missing section",             "[s]\r\nk=v\r\n",                                "x", "k", ""},
+    {"vertical tab is a blank",     "\v[\v s\v]\v\r\n\v k\v=\v v w \v\r\n",            "s", "k", "v w"},
+    {"vertical tab before bracket", "[t]\r\n\v\t[s]\r\nk=1\r\n",                     "s", "k", "1"},
+    {"vertical tab, then quotes",   "[s]\r\nk=\v'x'\v\r\n",                            "s", "k", "x"},
+    {"NUL ends a value",            raw("[s]\r\nk=ab\0cd\r\n"),                      "s", "k", "ab"},
+    {"NUL ends a key name",         raw("[s]\r\nk\0junk=1\r\n"),                     "s", "k", "1"},
+    {"NUL ends a section name",     raw("[s\0junk]\r\nk=1\r\n"),                     "s", "k", "1"},
+    {"NUL, then quotes",            raw("[s]\r\nk=\"v\" \0\"\r\n"),                    "s", "k", "v"},
+    {"NUL does not end the line",   raw("[s]\r\nk=a\0\r\nj=2\r\n"),                  "s", "j", "2"},
+    {"UTF-16 file",                 utf16(u"[s]\r\nk=Orl\u00E9ans \u4E2D\r\n"),         "S", "K", latin("Orléans 中")},
+    {"UTF-16 file, LF and tabs",    utf16(u"[a]\nk=1\n[s]\n\tk\t=\t2\t\n"),               "s", "k", "2"},
+    {"UTF-16 file, quotes",         utf16(u"[s]\r\nk=\"\u00E9\"\r\n"),                     "s", "k", latin("é")},
 };
 // clang-format on
 
@@ -140,6 +168,16 @@ const WriteCase writeCases[] = {
      "[s]\r\nk=v\r\n[t]\r\n"},
     {"indented key keeps its name",  bytes("[s]\r\n  Key = old \r\n"),     "s", "KEY", "new",
      "[s]\r\nKey=new\r\n"},
+    {"key behind a vertical tab",    bytes("\v[s]\v\r\n\vk\v=1\r\n;c\r\n"),    "s", "k", "2",
+     "\v[s]\v\r\nk=2\r\n;c\r\n"},
+    {"key ended by NUL",             raw("[s]\r\nk\0x=1\r\n"),               "s", "k", "2",
+     "[s]\r\nk=2\r\n"},
+    {"UTF-16 file stays UTF-16",     utf16(u"[s]\r\nk=1\r\n;c\r\n"),         "s", "k", latin("Orléans"),
+     utf16(u"[s]\r\nk=Orl\u00E9ans\r\n;c\r\n")},
+    {"UTF-16 new key",               utf16(u"[s]\r\nk=1"),                   "s", "j", "2",
+     utf16(u"[s]\r\nk=1\r\nj=2\r\n")},
+    {"UTF-16 new section",           utf16(u"[s]\nk=1\n"),                   "t", "j", "2",
+     utf16(u"[s]\nk=1\n[t]\r\nj=2\r\n")},
 };
 // clang-format on
 
@@ -208,6 +246,9 @@ TEST(ProfileWrite, RefusesTextsTheFileCannotHoldAndWritesNothing)
         {"outside cp1252",     {{"s", "a", "ok"}, {"s", "k", latin("Łódź")}},  "Windows-1252"},
         {"line end in value",  {{"s", "k", "a\r\nb=c"}},                       "saut de ligne"},
         {"line feed in value", {{"s", "k", "a\nb"}},                           "saut de ligne"},
+        {"NUL in value",       {{"s", "k", QStringLiteral("a") + QChar(0) + "b"}}, "NUL"},
+        {"NUL in key",         {{"s", QStringLiteral("k") + QChar(0), "v"}},    "NUL"},
+        {"value over 254",     {{"s", "k", QString(255, u'a')}},                "254"},
         {"bracket in section", {{"s]", "k", "v"}},                             "« ] »"},
         {"equals in key",      {{"s", "k=", "v"}},                             "« = »"},
         {"empty key",          {{"s", "", "v"}},                               "clé est vide"},

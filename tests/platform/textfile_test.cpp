@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -137,4 +140,44 @@ TEST(ReplaceFile, DiskErrorMidWayKeepsTheOldFile)
     }
     EXPECT_EQ(folder.read("VAR_ARM.LSP"), "(setq laye \"Inf\")\r\n");
     EXPECT_EQ(folder.entries(), QStringList{"VAR_ARM.LSP"});
+}
+
+TEST(ReplaceFile, KeepsOwnerGroupAndPermissions)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempFolder folder;
+    folder.write("var.ini", "old");
+    const QByteArray native = QFile::encodeName(folder.native("var.ini"));
+    ASSERT_EQ(::chown(native.constData(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    QString error;
+    ASSERT_TRUE(replaceFile(folder.pathText("var.ini"), "new", &error)) << error.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(native.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.read("var.ini"), "new");
+}
+
+TEST(ReplaceFile, RemovesItsOwnLeftoverAndNothingElse)
+{
+    TempFolder folder;
+    folder.write("var.ini", "old");
+    folder.write("var.ini.dremlin-new", "half a file left by a crash");
+    folder.write("VAR_ARM.LSP.dremlin-new", "another file's leftover");
+    folder.write("var.ini.Ab12Cd", "not ours");
+    QString error;
+    ASSERT_TRUE(replaceFile(folder.pathText("var.ini"), "new", &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("var.ini"), "new");
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP.dremlin-new", "var.ini", "var.ini.Ab12Cd"}));
+
+    // Something that is not a file of ours under that name stays, and the save says why.
+    folder.makeFolder("var.ini.dremlin-new");
+    EXPECT_FALSE(replaceFile(folder.pathText("var.ini"), "newer", &error));
+    EXPECT_TRUE(error.contains(folder.pathText("var.ini"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("var.ini.dremlin-new")) << error.toStdString();
+    EXPECT_EQ(folder.read("var.ini"), "new");
+    EXPECT_TRUE(QFileInfo(folder.native("var.ini.dremlin-new")).isDir());
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+// Real file-system conditions for the writer's tests: a small file system that fills up,
+// a per-process file size limit, a file that cannot be replaced. Each undoes itself.
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace lsptest {
+
+// A tmpfs of the given size mounted on a fresh folder. Needs the right to mount (tests and
+// CI run as root); mounted() tells whether it could be done.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(qint64 bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString native(const QString& name) const;
+    QString pathText(const QString& name) const;
+    // Fills the file system with a file of its own, then gives back freeBytes of it.
+    void leaveFree(qint64 freeBytes) const;
+    void removeFiller() const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+// Files this process writes may not grow beyond the limit: write() then fails with EFBIG
+// through the real write path, as on a full disk (SIGXFSZ ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// The file at target made a mount point of source: renaming another file over it fails
+// (EBUSY) while reading and opening it work. ok() tells whether it could be done.
+class BindMount {
+public:
+    BindMount(const QString& source, const QString& target);
+    ~BindMount();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_target;
+    bool m_ok = false;
+};
+
+} // namespace lsptest

@@ -1,0 +1,326 @@
+#include "lsp/lspwriter.h"
+
+#include "filesystems.h"
+#include "platform/profile.h"
+#include "support/core/coresupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <ctime>
+#include <random>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using testsupport::TempFolder;
+
+namespace {
+
+const QString Lsp = QStringLiteral("VAR_ARM.LSP");
+const QString Ini = QStringLiteral("var.ini");
+
+// One save of numbered settings whose values carry the run number, so that every file the
+// test finds can be traced to the save that wrote it. Values are padded to make the files
+// long enough for a write to take time and to fill a small file system.
+struct SaveRun {
+    int number;
+    int keys;
+    int width;
+
+    QString value(int key) const
+    {
+        return QStringLiteral("%1-%2-").arg(number).arg(key).leftJustified(width, u'x');
+    }
+    lsp::SaveFiles files(const QString& lspPath, const QString& iniPath) const
+    {
+        lsp::SaveFiles files{lspPath, {}, iniPath, {}};
+        files.lspLines << QStringLiteral(";; run %1").arg(number);
+        for (int k = 0; k < keys; ++k) {
+            const QString key = QStringLiteral("x_key%1").arg(k);
+            files.lspLines << lsp::settingLine(key, lsp::stringLiteral(value(k)), QStringLiteral(")"));
+            files.iniWrites.append({QStringLiteral("Var_arm"), key, value(k)});
+        }
+        return files;
+    }
+    // The files this save leaves when it is the first into an empty folder, or when it
+    // follows another save of the same shape.
+    QByteArray lspBytes() const
+    {
+        QByteArray bytes = ";; run " + QByteArray::number(number) + "\r\n";
+        for (int k = 0; k < keys; ++k)
+            bytes += "(setq x_key" + QByteArray::number(k) + " \"" + value(k).toLatin1() + "\")\r\n";
+        return bytes;
+    }
+    QByteArray iniBytes() const
+    {
+        QByteArray bytes = "[Var_arm]\r\n";
+        for (int k = 0; k < keys; ++k)
+            bytes += "x_key" + QByteArray::number(k) + "=" + value(k).toLatin1() + "\r\n";
+        return bytes;
+    }
+};
+
+bool save(const lsp::SaveFiles& files, QString* error)
+{
+    return lsp::writeSaveFiles(files, error);
+}
+
+QByteArray contents(const QString& native)
+{
+    QFile file(native);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// ---- A full disk: nothing replaced, the user told why ------------------------------------
+
+TEST(SaveFiles, AFullDiskSavesNothingAndSaysSo)
+{
+    lsptest::SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here; FileSizeLimit covers the write path";
+    const SaveRun old{1, 10, 200};
+    const SaveRun next{2, 40, 200}; // var.ini about 9 KB, the LSP about 10 KB
+    const auto files = next.files(disk.pathText(Lsp), disk.pathText(Ini));
+    QString error;
+    ASSERT_TRUE(save(old.files(disk.pathText(Lsp), disk.pathText(Ini)), &error)) << qPrintable(error);
+
+    for (const qint64 free : {0, 4096, 8192, 12288, 16384}) {
+        SCOPED_TRACE(free);
+        disk.leaveFree(free);
+        error.clear();
+        EXPECT_FALSE(save(files, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("disque plein"))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(disk.pathText(Ini)) || error.contains(disk.pathText(Lsp))) << qPrintable(error);
+        EXPECT_EQ(contents(disk.native(Ini)), old.iniBytes());
+        EXPECT_EQ(contents(disk.native(Lsp)), old.lspBytes());
+        EXPECT_EQ(entries(disk.native(QString())),
+                  (QStringList{Lsp, "filler", Ini}));
+        disk.removeFiller();
+    }
+    ASSERT_TRUE(save(files, &error)) << qPrintable(error);
+    EXPECT_EQ(contents(disk.native(Ini)), next.iniBytes());
+    EXPECT_EQ(contents(disk.native(Lsp)), next.lspBytes());
+}
+
+TEST(SaveFiles, AFileSizeLimitFailsThroughTheSameWritePath)
+{
+    TempFolder folder;
+    const SaveRun old{1, 10, 200};
+    const SaveRun next{2, 40, 200};
+    QString error;
+    ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+    {
+        lsptest::FileSizeLimit limit(4096);
+        EXPECT_FALSE(save(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("taille maximale"))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(QStringLiteral("Unknown"))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), old.iniBytes());
+    EXPECT_EQ(folder.read(Lsp), old.lspBytes());
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
+
+// ---- The second rename fails: var.ini goes back, and the caller learns what is on disk ---
+
+TEST(SaveFiles, WhenTheLspCannotBePutInPlaceVarIniGoesBack)
+{
+    TempFolder folder;
+    const SaveRun old{1, 10, 200};
+    const SaveRun next{2, 10, 10}; // a var.ini far shorter than the old one
+    QString error;
+    ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+    // A mount point cannot be renamed over, although every check before the writes passes.
+    folder.write("mounted.lsp", old.lspBytes());
+    lsptest::BindMount busy(folder.native("mounted.lsp"), folder.native(Lsp));
+    if (!busy.ok())
+        GTEST_SKIP() << "no right to mount here";
+
+    lsp::SaveState state = lsp::SaveState::BothWritten;
+    EXPECT_FALSE(lsp::writeSaveFiles(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error, &state));
+    EXPECT_EQ(state, lsp::SaveState::NothingWritten);
+    EXPECT_TRUE(error.contains(folder.pathText(Lsp))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("en cours d'utilisation"))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), old.iniBytes());
+    EXPECT_EQ(folder.read(Lsp), old.lspBytes());
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, "mounted.lsp", Ini}));
+
+    // The old var.ini cannot be written back either: the caller is told that var.ini holds
+    // the new settings, and so is the user.
+    {
+        lsptest::FileSizeLimit limit(1024);
+        EXPECT_FALSE(lsp::writeSaveFiles(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error, &state));
+    }
+    EXPECT_EQ(state, lsp::SaveState::VarIniWritten);
+    EXPECT_EQ(folder.read(Ini), next.iniBytes());
+    EXPECT_EQ(folder.read(Lsp), old.lspBytes());
+    EXPECT_TRUE(error.contains(folder.pathText(Lsp))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("n'a pas pu être remise en place"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("taille maximale"))) << qPrintable(error);
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, "mounted.lsp", Ini}));
+}
+
+// ---- Crash ordering ------------------------------------------------------------------------
+
+namespace {
+
+struct Event {
+    uint32_t mask;
+    QString name;
+};
+
+QList<Event> readEvents(int fd)
+{
+    QList<Event> events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            events.append({event->mask, event->len ? QFile::decodeName(event->name) : QString()});
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+TEST(SaveFiles, BothNewFilesAreWholeBeforeEitherReplacesItsFile)
+{
+    TempFolder folder;
+    QString error;
+    ASSERT_TRUE(save(SaveRun{1, 20, 100}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(),
+                                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE),
+              0);
+    ASSERT_TRUE(save(SaveRun{2, 20, 100}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+    const QList<Event> events = readEvents(watch);
+    ::close(watch);
+
+    // After the first rename only the second one: each is a MOVED_FROM and a MOVED_TO.
+    qsizetype first = 0;
+    while (first < events.size() && !(events[first].mask & IN_MOVED_FROM))
+        ++first;
+    ASSERT_EQ(events.size() - first, 4) << "events from the first rename on";
+    EXPECT_TRUE(events[first + 1].mask & IN_MOVED_TO);
+    EXPECT_TRUE(events[first + 2].mask & IN_MOVED_FROM);
+    EXPECT_TRUE(events[first + 3].mask & IN_MOVED_TO);
+    // var.ini first: a crash between the two leaves the page showing the new settings and
+    // the next OK writes the LSP that goes with them.
+    EXPECT_EQ(events[first + 1].name, Ini);
+    EXPECT_EQ(events[first + 3].name, Lsp);
+}
+
+TEST(SaveFiles, AKilledSaveLeavesWholeFilesAndNeverAnLspAheadOfVarIni)
+{
+    TempFolder folder;
+    const QString lspPath = folder.pathText(Lsp);
+    const QString iniPath = folder.pathText(Ini);
+    constexpr int Keys = 200;
+    constexpr int Width = 200;
+    QString error;
+    ASSERT_TRUE(save(SaveRun{0, Keys, Width}.files(lspPath, iniPath), &error)) << qPrintable(error);
+
+    // How long a save takes here, so that kills fall anywhere in it.
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    ASSERT_TRUE(save(SaveRun{1, Keys, Width}.files(lspPath, iniPath), &error));
+    ::clock_gettime(CLOCK_MONOTONIC, &end);
+    const long duration = (end.tv_sec - start.tv_sec) * 1000000000L + (end.tv_nsec - start.tv_nsec);
+
+    std::mt19937 random(13);
+    std::uniform_int_distribution<long> delay(0, duration * 3 / 2);
+    int iniRun = 1;
+    int lspRun = 1;
+    for (int number = 2; number < 80; ++number) {
+        SCOPED_TRACE(number);
+        const SaveRun run{number, Keys, Width};
+        const lsp::SaveFiles files = run.files(lspPath, iniPath);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ::write(ready[1], "r", 1);
+            QString childError;
+            lsp::writeSaveFiles(files, &childError);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        const timespec pause{0, delay(random)};
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const QByteArray ini = folder.read(Ini);
+        const QByteArray lsp = folder.read(Lsp);
+        ASSERT_TRUE(ini == run.iniBytes() || ini == (SaveRun{iniRun, Keys, Width}).iniBytes()) << "var.ini is not whole";
+        ASSERT_TRUE(lsp == run.lspBytes() || lsp == (SaveRun{lspRun, Keys, Width}).lspBytes()) << "the LSP is not whole";
+        if (ini == run.iniBytes())
+            iniRun = number;
+        if (lsp == run.lspBytes())
+            lspRun = number;
+        ASSERT_LE(lspRun, iniRun) << "the LSP of a save stands beside an older var.ini";
+    }
+    // Whatever the kills left behind, the next save removes.
+    ASSERT_TRUE(save(SaveRun{99, Keys, Width}.files(lspPath, iniPath), &error)) << qPrintable(error);
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
+
+// ---- Refusals name the setting, the character or limit, and the file ---------------------
+
+TEST(SaveFiles, RefusalsNameTheSettingWhatIsWrongAndTheFile)
+{
+    struct Case {
+        const char* name;
+        QString lspLine;
+        QString iniValue;
+        QStringList named; // each in the message
+    };
+    const QString chinese = QStringLiteral("Plan \u4E2D");
+    // clang-format off
+    const Case cases[] = {
+        {"in both files",      QStringLiteral("(setq x_plan \"Plan \u4E2D\")"), QStringLiteral("Plan \u4E2D"),
+         {"x_plan", QStringLiteral("\u4E2D"), Ini}},
+        {"in the LSP only",    QStringLiteral("(setq x_plan \"Plan \u4E2D\")"), QStringLiteral("Plan"),
+         {"x_plan", QStringLiteral("\u4E2D"), Lsp}},
+        {"NUL",                QStringLiteral("(setq x_plan \"a\")"), QStringLiteral("a") + QChar(0) + "b",
+         {"x_plan", "NUL", Ini}},
+        {"line break",         QStringLiteral("(setq x_plan \"a\")"), QStringLiteral("a\nb"),
+         {"x_plan", "saut de ligne", Ini}},
+        {"over 254",           QStringLiteral("(setq x_plan \"a\")"), QString(255, u'a'),
+         {"x_plan", "254", Ini}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_plan=old\r\n");
+        const lsp::SaveFiles files{folder.pathText(Lsp), {c.lspLine}, folder.pathText(Ini),
+                                   {{QStringLiteral("Var_arm"), QStringLiteral("x_plan"), c.iniValue}}};
+        QString error;
+        EXPECT_FALSE(save(files, &error));
+        for (const QString& part : c.named) {
+            const QString expected = part == Ini || part == Lsp ? folder.pathText(part) : part;
+            EXPECT_TRUE(error.contains(expected)) << qPrintable(error) << "\nlacks " << qPrintable(expected);
+        }
+        EXPECT_EQ(folder.entries(), QStringList{Ini});
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_plan=old\r\n");
+    }
+}
