@@ -4,7 +4,10 @@
 #include "platform/textfile.h"
 #include "store/settingsstore.h"
 
-#include <QList>
+#include <algorithm>
+#include <optional>
+#include <limits>
+#include <vector>
 
 namespace legends {
 
@@ -16,16 +19,83 @@ constexpr qsizetype TextWidth = 255;
 
 const QString Title = QStringLiteral("MainModule");
 
-QList<LegendRecord> g_legends;
+// The catalogue as read: its bytes and, to find line n without a table of every line, the
+// start of one line in every 64 and after every 4 KB. A catalogue costs little more than its
+// bytes, however many lines it has; a line is decoded when it is asked for.
+struct Mark {
+    qsizetype line; // from 0
+    qsizetype offset;
+};
 
-LegendRecord blankRecord()
+struct Catalogue {
+    QByteArray bytes;
+    std::vector<Mark> marks{{0, 0}};
+    int count = 0;
+};
+
+Catalogue g_catalogue;
+
+bool isLineEnd(char c)
 {
-    return {QString(KeyWidth, u' '), QString()};
+    return c == '\r' || c == '\n';
 }
 
-LegendRecord recordOf(const QString& line)
+// Lines end at CR LF, LF or CR; a last line without a line end counts, a final line end
+// starts no further line.
+Catalogue indexed(QByteArray bytes)
 {
-    return {line.left(KeyWidth).leftJustified(KeyWidth, u' '), line.mid(TextStart, TextWidth)};
+    constexpr int LinesBetweenMarks = 64;
+    constexpr qsizetype BytesBetweenMarks = 4096;
+    Catalogue catalogue;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype line = 0;
+    for (qsizetype begin = 0; begin < size; ++line) {
+        const Mark& last = catalogue.marks.back();
+        if (line - last.line >= LinesBetweenMarks || begin - last.offset >= BytesBetweenMarks)
+            catalogue.marks.push_back({line, begin});
+        qsizetype i = begin;
+        while (i < size && !isLineEnd(data[i]))
+            ++i;
+        if (i < size)
+            i += (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
+        begin = i;
+    }
+    catalogue.count = int(std::min<qsizetype>(line, std::numeric_limits<int>::max()));
+    catalogue.bytes = std::move(bytes);
+    return catalogue;
+}
+
+// Line n (from 0) as a record: only its first characters are ever looked at.
+LegendRecord record(const Catalogue& catalogue, int n)
+{
+    const auto mark = std::upper_bound(catalogue.marks.begin(), catalogue.marks.end(), n,
+                                       [](qsizetype line, const Mark& m) { return line < m.line; })
+                      - 1;
+    const char* data = catalogue.bytes.constData();
+    const qsizetype size = catalogue.bytes.size();
+    qsizetype begin = mark->offset;
+    for (qsizetype line = mark->line; line < n; ++line) {
+        while (begin < size && !isLineEnd(data[begin]))
+            ++begin;
+        if (begin < size)
+            begin += (data[begin] == '\r' && begin + 1 < size && data[begin + 1] == '\n') ? 2 : 1;
+    }
+    qsizetype end = begin;
+    while (end < size && end - begin < TextStart + TextWidth && !isLineEnd(data[end]))
+        ++end;
+    const auto text = [&](qsizetype from, qsizetype width) {
+        from = std::min(begin + from, end);
+        return platform::decodeCp1252(QByteArray::fromRawData(data + from, std::min(end - from, width)));
+    };
+    return {text(0, KeyWidth).leftJustified(KeyWidth, u' '), text(TextStart, TextWidth)};
+}
+
+// After a failed load: one blank record.
+void keepOneBlankRecord()
+{
+    g_catalogue = Catalogue();
+    g_catalogue.count = 1;
 }
 
 QString languageCode()
@@ -62,19 +132,15 @@ void askToDebug(const QString& question)
         platform::quitProgram();
 }
 
-// The lines of a language's catalogue, or nothing when it cannot be read.
-std::optional<QList<LegendRecord>> readCatalogue(const QString& folder, const QString& code)
+// The catalogue of a language, or nothing when it cannot be read.
+std::optional<Catalogue> readCatalogue(const QString& folder, const QString& code)
 {
     if (!isPlainName(code))
         return std::nullopt;
-    const std::optional<QStringList> lines = platform::readTextLines(catalogueFile(folder, code));
-    if (!lines || lines->isEmpty())
+    std::optional<QByteArray> bytes = platform::readFileBytes(catalogueFile(folder, code));
+    if (!bytes || bytes->isEmpty())
         return std::nullopt;
-    QList<LegendRecord> records;
-    records.reserve(lines->size());
-    for (const QString& line : *lines)
-        records.append(recordOf(line));
-    return records;
+    return indexed(std::move(*bytes));
 }
 
 } // namespace
@@ -89,31 +155,31 @@ QString catalogueFile(const QString& folder, const QString& code)
 
 int LoadLegends(const QString& folder)
 {
-    g_legends = {blankRecord()};
-    std::optional<QList<LegendRecord>> records = readCatalogue(folder, languageCode());
-    if (!records) {
+    keepOneBlankRecord();
+    std::optional<Catalogue> catalogue = readCatalogue(folder, languageCode());
+    if (!catalogue) {
         askToDebug(QStringLiteral("Une erreur non gérée est survenue dans la procédure LoadLegends().\r\n"
                                   "Voulez-vous déboguer le code maintenant ?"));
-        g_legends = {blankRecord()};
+        keepOneBlankRecord();
         return -1;
     }
-    g_legends = std::move(*records);
-    return int(g_legends.size());
+    g_catalogue = std::move(*catalogue);
+    return g_catalogue.count;
 }
 
 int ReplaceLegends(const QString& folder, const QString& code)
 {
-    std::optional<QList<LegendRecord>> records = readCatalogue(folder, code);
-    if (!records)
+    std::optional<Catalogue> catalogue = readCatalogue(folder, code);
+    if (!catalogue)
         return -1;
-    g_legends = std::move(*records);
-    return int(g_legends.size());
+    g_catalogue = std::move(*catalogue);
+    return g_catalogue.count;
 }
 
 QString GetLegends(int n)
 {
-    if (n >= 1 && n <= g_legends.size())
-        return trimSpaces(g_legends[n - 1].LegendText);
+    if (n >= 1 && n <= g_catalogue.count)
+        return trimSpaces(record(g_catalogue, n - 1).LegendText);
 
     askToDebug(QStringLiteral("Une erreur non gérée est survenue dans la procédure GetLegends().\r\n")
                + store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
@@ -124,7 +190,7 @@ QString GetLegends(int n)
 
 int legendCount()
 {
-    return int(g_legends.size());
+    return g_catalogue.count;
 }
 
 } // namespace legends

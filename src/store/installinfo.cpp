@@ -29,9 +29,10 @@ void LoadInstallIni()
         {"VPelvor", "No_serie_acad",     key::AcadSerial},
     };
     // clang-format on
-    const QByteArray file = platform::readFileBytes(pelvorIniPath()).value_or(QByteArray());
+    const platform::ProfileFile file(platform::readFileBytes(pelvorIniPath()).value_or(QByteArray()),
+                                     {QStringLiteral("Chemins"), QStringLiteral("Users"), QStringLiteral("VPelvor")});
     for (const InstallKey& k : keys) {
-        QString text = platform::readProfileValue(file, QLatin1String(k.section), QLatin1String(k.name));
+        QString text = file.values(QLatin1String(k.section), {QLatin1String(k.name)}).constFirst();
         if (k.field == key::CurrentUser && text == QLatin1String("Default"))
             text.clear();
         settings().set(Group::InstallInfo, k.field, Value::fromText(text));

@@ -319,19 +319,36 @@ Value defaultValue(const KeyDef& def)
     return def.fallback;
 }
 
+namespace {
+
+// var.ini is read and scanned once for every section a run loads, and again only when it
+// changes on disk.
+platform::ProfileFileCache& varIni()
+{
+    static platform::ProfileFileCache cache([] {
+        QStringList sections;
+        for (const Group group : {Group::VarGene, Group::VarArm, Group::VarTreil, Group::VarTosk, Group::VarRipa,
+                                  Group::VarPrefa, Group::VarMetal})
+            sections << sectionName(group);
+        return sections;
+    }());
+    return cache;
+}
+
+} // namespace
+
 void loadSection(Group group)
 {
-    const QString section = sectionName(group);
-    // One read of the file serves every key: nothing else touches it during a load.
-    const QByteArray file =
-        userFolderKnown() ? platform::readFileBytes(varIniPath()).value_or(QByteArray()) : QByteArray();
+    static const platform::ProfileFile noFile;
+    const platform::ProfileFile& file = userFolderKnown() ? varIni().read(varIniPath()) : noFile;
+    const std::vector<KeyDef>& table = keyTable(group);
     QStringList keys;
-    for (const KeyDef& def : keyTable(group))
+    for (const KeyDef& def : table)
         keys << def.key;
-    const QStringList texts = platform::readProfileValues(file, section, keys);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const KeyDef& def = keyTable(group)[i];
-        settings().set(group, def.key, texts[i].isEmpty() ? defaultValue(def) : Value::fromText(texts[i]));
+    const QStringList texts = file.values(sectionName(group), keys);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const KeyDef& def = table[i];
+        settings().set(group, def.key, texts[qsizetype(i)].isEmpty() ? defaultValue(def) : Value::fromText(texts[qsizetype(i)]));
     }
 }
 

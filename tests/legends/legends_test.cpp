@@ -91,6 +91,26 @@ TEST_F(Legends, LineNIsLegendN)
     EXPECT_EQ(quit.count(), 0);
 }
 
+TEST_F(Legends, EveryLineOfALongCatalogue)
+{
+    // Lines of every length, long ones among them, and every kind of line end: line n must
+    // be found wherever it falls.
+    RecordingPrompter prompter;
+    QByteArray file;
+    QStringList texts;
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int n = 1; n <= 3000; ++n) {
+        const QByteArray text = QByteArray::number(n) + QByteArray(n % 97 == 0 ? 6000 : n % 13, 'x');
+        file += n % 50 == 0 ? QByteArray() : "0000 " + text;
+        file += ends[n % 3];
+        texts << (n % 50 == 0 ? QString() : QString::fromLatin1(text.left(255)));
+    }
+    ASSERT_EQ(loadQuietly(file), 3000);
+    for (int n = 1; n <= 3000; ++n)
+        ASSERT_EQ(GetLegends(n), texts[n - 1]) << n;
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
 TEST_F(Legends, FolderWithOrWithoutSeparator)
 {
     RecordingPrompter prompter;
