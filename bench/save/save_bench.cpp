@@ -1,6 +1,8 @@
 // The save step's cost: the LSP text of a 100-key page and the batch write of its keys into
-// a var.ini of 20 and of 20,000 lines, both files replaced as the program does; and the
-// loading of a section from the same files.
+// a var.ini of 20, 20,000 and 200,000 lines, both files written, synced and put in place as
+// the program does; 64 new keys saved into a section of 200,000 lines; and the loading of a
+// section from the same files. Files go to the temporary folder ($TMPDIR): on tmpfs the
+// figures leave out the disk's sync, on a disk they include it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -63,7 +65,35 @@ void saveStep(benchmark::State& state)
             state.SkipWithError(qPrintable(error));
     }
 }
-BENCHMARK(saveStep)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveStep)->Arg(20)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// New keys into a long section: each goes after the section's last key line, found once for
+// all of them.
+void saveNewKeys(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString ini = pathText(dir.filePath(QStringLiteral("var.ini")));
+    QByteArray original = "[Var_arm]\r\n";
+    for (int k = 0; k < state.range(0); ++k)
+        original += "old_key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+    lsp::SaveFiles files;
+    files.lspPath = pathText(dir.filePath(QStringLiteral("VAR_ARM.LSP")));
+    files.iniPath = ini;
+    for (int k = 0; k < 64; ++k) {
+        const QString key = QStringLiteral("new_key%1").arg(k);
+        files.lspLines << lsp::settingLine(key, QString::number(k), QStringLiteral(")"));
+        files.iniWrites.append({QStringLiteral("Var_Arm"), key, QString::number(k)});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::replaceFile(ini, original, nullptr);
+        state.ResumeTiming();
+        QString error;
+        if (!lsp::writeSaveFiles(files, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+BENCHMARK(saveNewKeys)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // What a page's opening costs on the same files: its section loaded from var.ini.
 void loadSection(benchmark::State& state)
@@ -76,7 +106,7 @@ void loadSection(benchmark::State& state)
     for (auto _ : state)
         store::LoadVarArm();
 }
-BENCHMARK(loadSection)->Arg(20)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadSection)->Arg(20)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -35,11 +35,6 @@ struct Catalogue {
 
 Catalogue g_catalogue;
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 // Lines end at CR LF, LF or CR; a last line without a line end counts, a final line end
 // starts no further line.
 Catalogue indexed(QByteArray bytes)
@@ -54,12 +49,7 @@ Catalogue indexed(QByteArray bytes)
         const Mark& last = catalogue.marks.back();
         if (line - last.line >= LinesBetweenMarks || begin - last.offset >= BytesBetweenMarks)
             catalogue.marks.push_back({line, begin});
-        qsizetype i = begin;
-        while (i < size && !isLineEnd(data[i]))
-            ++i;
-        if (i < size)
-            i += (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        begin = i;
+        begin = platform::afterLineEnd(data, platform::findLineEnd(data, begin, size), size);
     }
     catalogue.count = int(std::min<qsizetype>(line, std::numeric_limits<int>::max()));
     catalogue.bytes = std::move(bytes);
@@ -75,15 +65,10 @@ LegendRecord record(const Catalogue& catalogue, int n)
     const char* data = catalogue.bytes.constData();
     const qsizetype size = catalogue.bytes.size();
     qsizetype begin = mark->offset;
-    for (qsizetype line = mark->line; line < n; ++line) {
-        while (begin < size && !isLineEnd(data[begin]))
-            ++begin;
-        if (begin < size)
-            begin += (data[begin] == '\r' && begin + 1 < size && data[begin + 1] == '\n') ? 2 : 1;
-    }
-    qsizetype end = begin;
-    while (end < size && end - begin < TextStart + TextWidth && !isLineEnd(data[end]))
-        ++end;
+    for (qsizetype line = mark->line; line < n; ++line)
+        begin = platform::afterLineEnd(data, platform::findLineEnd(data, begin, size), size);
+    // Only the first characters of the line are ever looked at.
+    const qsizetype end = platform::findLineEnd(data, begin, std::min(size, begin + TextStart + TextWidth));
     const auto text = [&](qsizetype from, qsizetype width) {
         from = std::min(begin + from, end);
         return platform::decodeCp1252(QByteArray::fromRawData(data + from, std::min(end - from, width)));

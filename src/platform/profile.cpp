@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bitset>
 #include <ctime>
 #include <optional>
 #include <sys/stat.h>
@@ -50,6 +51,7 @@ struct Narrow {
     {
         return decodeCp1252(QByteArray::fromRawData(reinterpret_cast<const char*>(p + begin), end - begin));
     }
+    qsizetype lineEnd(qsizetype from) const { return findLineEnd(reinterpret_cast<const char*>(p), from, size); }
     static qsizetype byteOffset(qsizetype unit) { return unit; }
     static void append(QByteArray& out, const QString& text) { out += *encodeCp1252(text); }
     // Whether the bytes end with a line that has no line end.
@@ -63,6 +65,12 @@ struct Wide {
 
     char16_t operator[](qsizetype i) const { return char16_t(p[2 * i] | (p[2 * i + 1] << 8)); }
     char16_t character(qsizetype i) const { return (*this)[i]; }
+    qsizetype lineEnd(qsizetype i) const
+    {
+        while (i < size && !isLineEnd((*this)[i]))
+            ++i;
+        return i;
+    }
     QString text(qsizetype begin, qsizetype end) const
     {
         QString text(end - begin, Qt::Uninitialized);
@@ -118,9 +126,7 @@ template <class Units>
 Line lineAt(const Units& u, qsizetype begin)
 {
     Line line{begin, begin, begin};
-    qsizetype i = begin;
-    while (i < u.size && !isLineEnd(u[i]))
-        ++i;
+    qsizetype i = u.lineEnd(begin);
     line.end = i;
     if (i < u.size)
         i += (u[i] == u'\r' && i + 1 < u.size && u[i + 1] == u'\n') ? 2 : 1;
@@ -152,12 +158,12 @@ Range field(const Units& u, qsizetype begin, qsizetype end)
     return {begin, end};
 }
 
+// A line's kind and name; an entry's value is found only when it is wanted (valueOf).
 struct Parsed {
     enum class Kind { Blank, Comment, Section, Entry };
     Kind kind = Kind::Blank;
     Range name;
-    Range value;
-    bool hasValue = false;
+    qsizetype equals = -1; // an entry's "=", or -1 for a key without value
 };
 
 template <class Units>
@@ -185,11 +191,16 @@ Parsed parse(const Units& u, const Line& line)
         while (equals < line.end && u[equals] != u'=')
             ++equals;
         parsed.name = field(u, i, equals);
-        parsed.hasValue = equals < line.end;
-        if (parsed.hasValue)
-            parsed.value = field(u, equals + 1, line.end);
+        if (equals < line.end)
+            parsed.equals = equals;
     }
     return parsed;
+}
+
+template <class Units>
+Range valueOf(const Units& u, const Line& line, const Parsed& parsed)
+{
+    return parsed.equals < 0 ? Range{line.end, line.end} : field(u, parsed.equals + 1, line.end);
 }
 
 // ---- Names ---------------------------------------------------------------------------------
@@ -236,16 +247,18 @@ quint64 nameHash(const Units& u, const Range& name)
     return nameHash(name.size(), [&](qsizetype i) { return u.character(name.begin + i); });
 }
 
-// The names a scan looks for, found through their hash: a line costs one hash, not one
-// comparison a name.
+// The names a scan looks for, found through their length and hash: a line costs at most one
+// hash, not one comparison a name.
 class NameIndex {
 public:
     explicit NameIndex(const QStringList& names)
         : m_names(names)
     {
         m_hashes.reserve(names.size());
-        for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype i = 0; i < names.size(); ++i) {
             m_hashes.push_back({nameHash(names[i]), i});
+            m_lengths.set(std::size_t(std::min<qsizetype>(names[i].size(), LongName)));
+        }
         std::sort(m_hashes.begin(), m_hashes.end());
     }
 
@@ -253,6 +266,8 @@ public:
     template <class Units, class F>
     void match(const Units& u, const Range& name, F&& found) const
     {
+        if (!m_lengths.test(std::size_t(std::min<qsizetype>(name.size(), LongName))))
+            return;
         const quint64 hash = nameHash(u, name);
         auto it = std::lower_bound(m_hashes.begin(), m_hashes.end(), std::pair<quint64, qsizetype>{hash, 0});
         for (; it != m_hashes.end() && it->first == hash; ++it) {
@@ -262,42 +277,36 @@ public:
     }
 
 private:
+    static constexpr qsizetype LongName = 255; // this length and all longer ones
     QStringList m_names;
     std::vector<std::pair<quint64, qsizetype>> m_hashes;
+    std::bitset<LongName + 1> m_lengths;
 };
 
 // ---- Sections ------------------------------------------------------------------------------
 
-// The first section of a name: its header line, the start of its first line after the
-// header, and the start of the next section's header (or the end of the file).
+// The first section of a name, by its header line; it runs to the next section line.
 struct Span {
     Line header{-1, -1, -1};
-    qsizetype end = 0;
     bool found() const { return header.begin >= 0; }
 };
 
-// One scan for all the sections: it stops once each is found and its end known.
+// One scan for all the sections: it stops once each is found.
 template <class Units>
 std::vector<Span> findSections(const Units& u, const QStringList& sections)
 {
     std::vector<Span> spans(sections.size());
     const NameIndex index(sections);
     qsizetype missing = sections.size();
-    std::vector<qsizetype> open; // found, end not yet known
-    for (qsizetype begin = 0; begin < u.size && (missing > 0 || !open.empty());) {
+    for (qsizetype begin = 0; begin < u.size && missing > 0;) {
         const Line line = lineAt(u, begin);
         qsizetype i = begin;
         while (i < line.end && isBlank(u[i]))
             ++i;
         if (i < line.end && u[i] == u'[') {
-            for (const qsizetype s : open)
-                spans[s].end = begin;
-            open.clear();
-            const Parsed header = parse(u, line);
-            index.match(u, header.name, [&](qsizetype s) {
+            index.match(u, parse(u, line).name, [&](qsizetype s) {
                 if (!spans[s].found()) {
-                    spans[s] = {line, u.size};
-                    open.push_back(s);
+                    spans[s].header = line;
                     --missing;
                 }
             });
@@ -307,14 +316,15 @@ std::vector<Span> findSections(const Units& u, const QStringList& sections)
     return spans;
 }
 
-// Calls f(line, parsed) for every line of the section after its header, in order, until f
-// returns false.
+// Calls f(line, parsed) for every line of the section after its header, in order, until
+// the next section line or until f returns false.
 template <class Units, class F>
 void forEachLine(const Units& u, const Span& span, F&& f)
 {
-    for (qsizetype begin = span.header.next; begin < span.end;) {
+    for (qsizetype begin = span.header.next; begin < u.size;) {
         const Line line = lineAt(u, begin);
-        if (!f(line, parse(u, line)))
+        const Parsed parsed = parse(u, line);
+        if (parsed.kind == Parsed::Kind::Section || !f(line, parsed))
             return;
         begin = line.next;
     }
@@ -336,7 +346,7 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
     std::vector<bool> seen(keys.size());
     qsizetype missing = keys.size();
     const NameIndex index(keys);
-    forEachLine(u, span, [&](const Line&, const Parsed& parsed) {
+    forEachLine(u, span, [&](const Line& line, const Parsed& parsed) {
         if (parsed.kind != Parsed::Kind::Entry)
             return true;
         index.match(u, parsed.name, [&](qsizetype k) {
@@ -344,8 +354,8 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
                 return;
             seen[k] = true;
             --missing;
-            if (parsed.hasValue)
-                values[k] = stripQuotes(u.text(parsed.value.begin, parsed.value.end)).left(MaxValueLength);
+            const Range value = valueOf(u, line, parsed);
+            values[k] = stripQuotes(u.text(value.begin, value.end)).left(MaxValueLength);
         });
         return missing > 0;
     });

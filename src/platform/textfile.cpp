@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +149,35 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size)
+{
+    // Eight bytes at a time: a byte equal to CR or LF becomes zero after the XOR, and the
+    // lowest byte the zero test flags is always a true zero.
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    qsizetype i = from;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        word = qFromLittleEndian(word);
+        const quint64 cr = word ^ (ones * '\r');
+        const quint64 lf = word ^ (ones * '\n');
+        const quint64 found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+        if (found)
+            return i + qCountTrailingZeroBits(found) / 8;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    return i;
+}
+
+qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size)
+{
+    if (end >= size)
+        return size;
+    return end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
+}
+
 std::optional<QByteArray> encodeCp1252(const QString& text)
 {
     QByteArray bytes;
@@ -178,19 +210,13 @@ std::optional<QStringList> readTextLines(const QString& pathText)
     if (!bytes)
         return std::nullopt;
     QStringList lines;
-    qsizetype start = 0;
+    const char* data = bytes->constData();
     const qsizetype size = bytes->size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes->at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(decodeCp1252(bytes->mid(start, i - start)));
-        if (c == '\r' && i + 1 < size && bytes->at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
+    for (qsizetype begin = 0; begin < size;) {
+        const qsizetype end = findLineEnd(data, begin, size);
+        lines.append(decodeCp1252(bytes->mid(begin, end - begin)));
+        begin = afterLineEnd(data, end, size);
     }
-    if (start < size)
-        lines.append(decodeCp1252(bytes->mid(start)));
     return lines;
 }
 

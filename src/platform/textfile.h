@@ -17,6 +17,11 @@ QString trimBlanks(const QString& text);
 // nullopt when the text holds a character cp1252 cannot hold: nothing is ever written as "?".
 std::optional<QByteArray> encodeCp1252(const QString& text);
 
+// Line ends in 8-bit text: the first CR or LF at or after from (size when there is none),
+// and the start of the next line after a line that ends at end (CR LF counts as one).
+qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size);
+qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
+
 // The whole file, or nullopt when the path text names no readable local file.
 std::optional<QByteArray> readFileBytes(const QString& pathText);
 

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <random>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,26 @@ TEST(TextLines, SplitAtEveryKindOfLineEnd)
     EXPECT_EQ(readTextLines(folder.pathText("none.txt")), std::nullopt);
     EXPECT_EQ(readTextLines(folder.pathText()), std::nullopt);
     EXPECT_EQ(readTextLines("C:\\lines.txt"), std::nullopt);
+}
+
+TEST(TextLines, LineEndsFoundAtEveryPlace)
+{
+    // The search looks at eight bytes at a time: line ends at every place in a word, next to
+    // bytes that differ from CR or LF by one bit.
+    const char alphabet[] = {'\r', '\n', 'a', '\x8D', '\x8A', '\x0C', '\x0E', '\x0B', '\x00', '\xFF'};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes(int(random() % 40), 'x');
+        const bool fewLineEnds = round % 2;
+        for (char& c : bytes)
+            c = fewLineEnds && random() % 16 ? alphabet[2 + random() % 8] : alphabet[random() % 10];
+        for (qsizetype from = 0; from <= bytes.size(); ++from) {
+            qsizetype expected = from;
+            while (expected < bytes.size() && bytes[expected] != '\r' && bytes[expected] != '\n')
+                ++expected;
+            ASSERT_EQ(findLineEnd(bytes.constData(), from, bytes.size()), expected) << round << " " << from;
+        }
+    }
 }
 
 TEST(ReplaceFile, WritesNewAndExistingFiles)
