@@ -88,9 +88,9 @@ QString systemErrorReason(int errorNumber);
 // that replaces two files can refuse before touching either.
 bool checkReplaceFile(const QString& pathText, QString* error);
 
-// Test hook: from now on every replaceFile writes at most the first afterBytes bytes to its
-// temporary file and then fails as a full disk would. A negative value ends the simulation.
-// Tests only.
+// Test hook: from now on every replacement (replaceFile, FileReplacement) writes at most the
+// first afterBytes bytes to its temporary file and then fails as a full disk would, through
+// the same write path. A negative value ends the simulation. Tests only.
 void simulateWriteFailure(qint64 afterBytes);
 
 } // namespace platform
