@@ -135,7 +135,6 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     const std::optional<QByteArray> oldIni = platform::readFileToReplace(files.iniPath, error);
     if (!oldIni)
         return false;
-    const bool iniExisted = QFileInfo::exists(*platform::nativePath(files.iniPath));
 
     // Both new files are whole and on the disk before either replaces its file: a full disk
     // or a crash up to here leaves both old files.
@@ -144,6 +143,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.prepare(files.iniPath, platform::applyProfileWrites(*oldIni, files.iniWrites), error)
         || !newLsp.prepare(files.lspPath, *lsp, error))
         return false;
+    const bool iniExisted = QFileInfo::exists(newIni.target());
 
     // Two renames cannot be one, so a crash between them leaves one file new. var.ini goes
     // first: it is what the page shows and the LSP file is made from, so the page then shows
@@ -172,7 +172,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         if (undoReason.endsWith(u'.'))
             undoReason.chop(1);
     } else {
-        undone = ::unlink(QFile::encodeName(*platform::nativePath(files.iniPath)).constData()) == 0;
+        undone = ::unlink(QFile::encodeName(newIni.target()).constData()) == 0;
         if (!undone)
             undoReason = platform::systemErrorReason(errno);
     }

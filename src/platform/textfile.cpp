@@ -333,8 +333,10 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     m_folder = QFileInfo(m_target).absolutePath();
     m_temporary = m_target + QStringLiteral(".dremlin-new");
     const QByteArray temporary = encoded(m_temporary);
-    const auto failed = [&](const QString& what) {
-        const int errorNumber = errno;
+    // The error number is taken right after the call that failed, before anything else can
+    // change it; the temporary file goes with the failure.
+    const auto failed = [&](int errorNumber, const QString& what) {
+        discard();
         if (error)
             *error = fileErrorMessage(pathText, QStringLiteral("%1 : %2.").arg(what, systemErrorReason(errorNumber)));
         return false;
@@ -350,15 +352,18 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
                                        "n'est pas un fichier : déplacez-le ou supprimez-le.")
                             .arg(fileName(m_temporary)));
         }
-        if (::unlink(temporary.constData()) != 0)
-            return failed(QStringLiteral("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé")
-                              .arg(fileName(m_temporary)));
+        if (::unlink(temporary.constData()) != 0) {
+            const int errorNumber = errno;
+            return failed(errorNumber, QStringLiteral("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé")
+                                           .arg(fileName(m_temporary)));
+        }
     }
 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return failed(QStringLiteral("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »")
-                          .arg(fileName(m_temporary), folderText(pathText)));
+        const int errorNumber = errno;
+        return failed(errorNumber, QStringLiteral("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »")
+                                       .arg(fileName(m_temporary), folderText(pathText)));
     }
     m_pending = true;
 
@@ -366,30 +371,26 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     // settings away from them. Without the right to give a file away, the group alone
     // may still be kept; failing both, the file is the saver's, as any new file.
     struct stat old {};
-    if (::stat(encoded(m_target).constData(), &old) == 0) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    struct stat created {};
+    if (::stat(encoded(m_target).constData(), &old) == 0 && ::fstat(fd, &created) == 0) {
+        if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), old.st_gid);
         (void)::fchmod(fd, old.st_mode & 07777);
     }
 
-    if (!writeAll(fd, bytes)) {
-        const int errorNumber = errno;
+    const bool written = writeAll(fd, bytes);
+    int errorNumber = errno;
+    if (!written) {
         ::close(fd);
-        discard();
-        errno = errorNumber;
-        return failed(QStringLiteral("L'écriture a échoué"));
+        return failed(errorNumber, QStringLiteral("L'écriture a échoué"));
     }
-    if (!syncFile(fd)) {
-        const int errorNumber = errno;
-        ::close(fd);
-        discard();
-        errno = errorNumber;
-        return failed(QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
-    }
-    if (::close(fd) != 0 && errno != EINTR) {
-        discard();
-        return failed(QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
-    }
+    const bool synced = syncFile(fd);
+    errorNumber = errno;
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    if (synced && !closed)
+        errorNumber = errno;
+    if (!synced || !closed)
+        return failed(errorNumber, QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
     return true;
 }
 

@@ -59,8 +59,10 @@ public:
     // Renames the new version over the file; after a failure the old file is still there.
     bool commit(QString* error);
     void discard();
-    // The native folder of the file, for syncFolder once every rename is done.
+    // The native folder of the file, for syncFolder once every rename is done, and the
+    // native path of the file itself (through a symbolic link, the file it names).
     QString folder() const { return m_folder; }
+    QString target() const { return m_target; }
 
 private:
     QString m_pathText;
