@@ -95,16 +95,22 @@ void saveNewKeys(benchmark::State& state)
 }
 BENCHMARK(saveNewKeys)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// What a page's opening costs on the same files: its section loaded from var.ini.
+// What a page's opening costs on the same files: its section loaded from var.ini, read
+// afresh each time (a file put in place again is a changed file).
 void loadSection(benchmark::State& state)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("user"));
-    platform::replaceFile(pathText(dir.filePath(QStringLiteral("user/var.ini"))), varIni(int(state.range(0))), nullptr);
+    const QString ini = pathText(dir.filePath(QStringLiteral("user/var.ini")));
+    const QByteArray bytes = varIni(int(state.range(0)));
     store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value::fromText(pathText(dir.path())));
     store::settings().set(store::Group::InstallInfo, store::key::CurrentUser, store::Value::fromText(QStringLiteral("user")));
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::replaceFile(ini, bytes, nullptr);
+        state.ResumeTiming();
         store::LoadVarArm();
+    }
 }
 BENCHMARK(loadSection)->Arg(20)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
