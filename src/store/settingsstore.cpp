@@ -1,5 +1,7 @@
 #include "store/settingsstore.h"
 
+#include "platform/messages.h"
+
 #include "platform/numbers.h"
 #include "store/loaders.h"
 
@@ -125,6 +127,8 @@ bool SettingsStore::set(Group group, const QString& key, const Value& value)
         return false;
     }
     data.values[index] = value;
+    if (group == Group::VarGene && key == QLatin1String("x_lang"))
+        platform::setProgramLanguage(value.text());
     return true;
 }
 
@@ -132,6 +136,7 @@ void SettingsStore::clear()
 {
     for (GroupData& data : m_groups)
         std::fill(data.values.begin(), data.values.end(), Value());
+    platform::setProgramLanguage(QString());
 }
 
 SettingsStore& settings()

@@ -1,4 +1,5 @@
 #include "store/settingsstore.h"
+#include "platform/messages.h"
 
 #include "support/core/coresupport.h"
 
@@ -130,3 +131,25 @@ TEST(SettingsStore, PerUserFolder)
         EXPECT_EQ(varIniPath(), QString::fromLatin1(c.folder) + "var.ini");
     }
 }
+
+namespace {
+
+TEST(ProgramLanguage, OwnMessagesFollowTheStoredLanguage)
+{
+    store::SettingsStore& settings = store::settings();
+    const char* const french = "Enregistrement impossible";
+    const char* const english = "Cannot save";
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {{"ENG", english}, {"FRA", french}, {"DEU", english}, {"fra", french}, {"", french}};
+    for (const auto& c : cases) {
+        settings.set(store::Group::VarGene, QStringLiteral("x_lang"), store::Value::fromText(QLatin1String(c.code)));
+        EXPECT_EQ(platform::say(french, english), QString::fromUtf8(c.expected)) << c.code;
+    }
+    settings.set(store::Group::VarGene, QStringLiteral("x_lang"), store::Value::fromText(QStringLiteral("ENG")));
+    settings.clear();
+    EXPECT_EQ(platform::say(french, english), QString::fromUtf8(french));
+}
+
+} // namespace

@@ -6,7 +6,7 @@
 
 #include "legends/legends.h"
 #include "pages/general/general_design.h"
-#include "pages/template/messages.h"
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
 
@@ -228,8 +228,8 @@ void CGeneralForm::SwitchLanguage(int index)
         // loss was told at start-up.
         if (code != current)
             platform::prompter().information(
-                page::say("Langues", "Languages"),
-                page::say("Le catalogue de langue « %1 » ne peut pas être lu. La langue reste « %2 ».",
+                platform::say("Langues", "Languages"),
+                platform::say("Le catalogue de langue « %1 » ne peut pas être lu. La langue reste « %2 ».",
                           "The language catalogue “%1” cannot be read. The language stays “%2”.")
                     .arg(legends::catalogueFile(folder, code), current));
         return;

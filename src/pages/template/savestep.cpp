@@ -7,7 +7,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "pages/template/lists.h"
-#include "pages/template/messages.h"
+#include "platform/messages.h"
 #include "pages/template/settingspage.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -17,6 +17,8 @@
 
 namespace page {
 namespace {
+
+using platform::say;
 
 // A read gives back at most this many characters of a value.
 constexpr int kLongestValue = 254;
@@ -305,7 +307,8 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
 {
     const SavePlan plan = planSave(form, spec);
     QString error = plan.refusal;
-    if (error.isEmpty() && lsp::writeSaveFiles(plan.files, &error)) {
+    lsp::SaveState state = lsp::SaveState::NothingWritten;
+    if (error.isEmpty() && lsp::writeSaveFiles(plan.files, &error, &state)) {
         if (!plan.reset.isEmpty())
             platform::prompter().information(
                 say("Réglages remis à leur valeur par défaut", "Settings reset to their defaults"),
@@ -316,8 +319,10 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
                     + plan.reset.join(QLatin1Char('\n')));
         return true;
     }
-    platform::prompter().information(say("Enregistrement impossible", "Cannot save"),
-                                     error + say("\nRien n'a été enregistré.", "\nNothing was saved."));
+    // The writer's message says itself what a half-finished save left on disk.
+    if (state == lsp::SaveState::NothingWritten)
+        error += say("\nRien n'a été enregistré.", "\nNothing was saved.");
+    platform::prompter().information(say("Enregistrement impossible", "Cannot save"), error);
     takeUserTo(form, plan.mendAt);
     return false;
 }
