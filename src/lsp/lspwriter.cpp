@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -85,26 +86,15 @@ std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
             bytes += *encoded + "\r\n";
             continue;
         }
-        QChar bad;
-        for (const QChar c : line) {
-            if (!platform::encodeCp1252(QString(c))) {
-                bad = c;
-                break;
-            }
-        }
         // "(setq name ..." names its setting; other lines are named by their number.
         static const QString setq = QStringLiteral("(setq ");
         const qsizetype nameEnd = line.indexOf(u' ', setq.size());
         const QString what = line.startsWith(setq) && nameEnd > setq.size()
-                                 ? QStringLiteral("Le réglage « %1 »").arg(line.mid(setq.size(), nameEnd - setq.size()))
-                                 : QStringLiteral("La ligne %1").arg(n + 1);
-        if (error) {
-            *error = platform::fileErrorMessage(
-                files.lspPath,
-                QStringLiteral("%1 contient le caractère « %2 » (U+%3), que le jeu de caractères Windows-1252 ne "
-                               "peut pas enregistrer.")
-                    .arg(what, QString(bad), QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
-        }
+                                 ? platform::say("Le réglage « %1 »", "The setting “%1”")
+                                       .arg(line.mid(setq.size(), nameEnd - setq.size()))
+                                 : platform::say("La ligne %1", "Line %1").arg(n + 1);
+        if (error)
+            *error = platform::fileErrorMessage(files.lspPath, platform::unencodableProblem(what, line));
         return std::nullopt;
     }
     return bytes;
@@ -181,9 +171,11 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (state)
         *state = SaveState::VarIniWritten;
     if (error) {
-        *error += QStringLiteral("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version n'a "
-                                 "pas pu être remise en place (%2) : « %3 » ne lui correspond donc plus. Enregistrez "
-                                 "de nouveau.")
+        *error += platform::say("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version n'a "
+                                "pas pu être remise en place (%2) : « %3 » ne lui correspond donc plus. Enregistrez "
+                                "de nouveau.",
+                                "\nThe new settings are nevertheless already in “%1”, whose old version could not be "
+                                "put back (%2): “%3” therefore no longer matches it. Save again.")
                       .arg(files.iniPath, undoReason, files.lspPath);
     }
     return false;

@@ -46,8 +46,8 @@ struct SaveFiles {
 // before the LSP text, so that a refused character is named with its setting); then the new
 // var.ini and the new LSP file are written in full and synced beside the old ones, and only
 // then put in place, one rename right after the other. On failure returns false and sets
-// error to a French message that names the file, the setting where there is one, and the
-// reason.
+// error to a message in the program's language that names the file, the setting where there
+// is one, and the reason.
 bool writeSaveFiles(const SaveFiles& files, QString* error);
 
 // What a save left on disk.

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -557,29 +558,15 @@ bool hasLineBreak(const QString& text)
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-// The first character cp1252 cannot hold, or the null character when there is none.
-QChar unencodable(const QString& text)
-{
-    for (const QChar c : text) {
-        if (!encodeCp1252(QString(c)))
-            return c;
-    }
-    return QChar();
-}
-
 QString textProblem(const QString& what, const QString& text)
 {
     if (text.contains(QChar(0)))
-        return QStringLiteral("%1 contient le caractère NUL, qui en couperait la fin.").arg(what);
+        return say("%1 contient le caractère NUL, qui en couperait la fin.",
+                   "%1 contains the NUL character, which would cut off its end.")
+            .arg(what);
     if (hasLineBreak(text))
-        return QStringLiteral("%1 contient un saut de ligne.").arg(what);
-    const QChar bad = unencodable(text);
-    if (!bad.isNull()) {
-        return QStringLiteral("%1 contient le caractère « %2 » (U+%3), que le jeu de caractères Windows-1252 "
-                              "ne peut pas enregistrer.")
-            .arg(what, QString(bad), QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper());
-    }
-    return QString();
+        return say("%1 contient un saut de ligne.", "%1 contains a line break.").arg(what);
+    return unencodableProblem(what, text);
 }
 
 } // namespace
@@ -604,21 +591,25 @@ QByteArray applyProfileWrite(const QByteArray& file, const QString& section, con
 QString profileWriteProblem(const ProfileWrite& write)
 {
     if (write.section.isEmpty())
-        return QStringLiteral("Le nom de section est vide.");
+        return say("Le nom de section est vide.", "The section name is empty.");
     if (write.key.isEmpty())
-        return QStringLiteral("Le nom de clé est vide.");
+        return say("Le nom de clé est vide.", "The key name is empty.");
     if (write.section.contains(u']'))
-        return QStringLiteral("Le nom de section « %1 » contient « ] ».").arg(write.section);
+        return say("Le nom de section « %1 » contient « ] ».", "The section name “%1” contains “]”.")
+            .arg(write.section);
     if (write.key.contains(u'='))
-        return QStringLiteral("Le nom de clé « %1 » contient « = ».").arg(write.key);
-    QString problem = textProblem(QStringLiteral("Le nom de section « %1 »").arg(write.section), write.section);
+        return say("Le nom de clé « %1 » contient « = ».", "The key name “%1” contains “=”.").arg(write.key);
+    QString problem =
+        textProblem(say("Le nom de section « %1 »", "The section name “%1”").arg(write.section), write.section);
     if (problem.isEmpty())
-        problem = textProblem(QStringLiteral("Le nom de clé « %1 »").arg(write.key), write.key);
+        problem = textProblem(say("Le nom de clé « %1 »", "The key name “%1”").arg(write.key), write.key);
     if (problem.isEmpty())
-        problem = textProblem(QStringLiteral("La valeur de « %1 »").arg(write.key), write.value);
+        problem = textProblem(say("La valeur de « %1 »", "The value of “%1”").arg(write.key), write.value);
     if (problem.isEmpty() && write.value.size() > MaxValueLength) {
-        problem = QStringLiteral("La valeur de « %1 » compte %2 caractères : au-delà de %3, la fin serait "
-                                 "perdue à la relecture.")
+        problem = say("La valeur de « %1 » compte %2 caractères : au-delà de %3, la fin serait "
+                      "perdue à la relecture.",
+                      "The value of “%1” has %2 characters: beyond %3, the end would be lost when it is "
+                      "read back.")
                       .arg(write.key)
                       .arg(write.value.size())
                       .arg(MaxValueLength);

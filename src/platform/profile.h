@@ -72,11 +72,11 @@ struct ProfileWrite {
 // profileWriteProblem rejects any of the writes.
 QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes);
 
-// Why a write cannot go into a profile file (a French reason naming the key and the
-// character or limit), or the empty text when it can: an empty section or key, a character
-// cp1252 cannot hold, a line end or NUL in any of the three texts (it would add lines to the
-// file or cut the text), "]" in the section or "=" in the key, a value longer than the 254
-// characters a read gives back.
+// Why a write cannot go into a profile file (a reason in the program's language naming the
+// key and the character or limit), or the empty text when it can: an empty section or key, a
+// character cp1252 cannot hold, a line end or NUL in any of the three texts (it would add
+// lines to the file or cut the text), "]" in the section or "=" in the key, a value longer
+// than the 254 characters a read gives back.
 QString profileWriteProblem(const ProfileWrite& write);
 
 // Everything writeProfileStrings checks before it writes, without writing.
@@ -86,7 +86,7 @@ bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writ
 // replaces the file in one step (see replaceFile). Refused with nothing written: any write
 // profileWriteProblem rejects, a path text naming no local file, a missing folder, a
 // read-only file, an unreadable file. On failure returns false and sets error (when given)
-// to a French message naming the file and the reason.
+// to a message in the program's language naming the file and the reason.
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
 
 // A profile file as it is on disk now, read and scanned once for as long as it does not

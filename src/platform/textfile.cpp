@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include "platform/messages.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -68,20 +69,22 @@ std::optional<QString> writableTarget(const QString& pathText, QString* error)
 {
     const std::optional<QString> native = nativePath(pathText);
     if (!native) {
-        fail(error, pathText, QStringLiteral("Ce chemin ne désigne aucun fichier de cet ordinateur."));
+        fail(error, pathText,
+             say("Ce chemin ne désigne aucun fichier de cet ordinateur.", "This path names no file on this computer."));
         return std::nullopt;
     }
     const QFileInfo info(*native);
     if (!QFileInfo(info.absolutePath()).isDir()) {
-        fail(error, pathText, QStringLiteral("Le dossier « %1 » n'existe pas.").arg(folderText(pathText)));
+        fail(error, pathText,
+             say("Le dossier « %1 » n'existe pas.", "The folder “%1” does not exist.").arg(folderText(pathText)));
         return std::nullopt;
     }
     if (info.isDir()) {
-        fail(error, pathText, QStringLiteral("C'est un dossier, pas un fichier."));
+        fail(error, pathText, say("C'est un dossier, pas un fichier.", "This is a folder, not a file."));
         return std::nullopt;
     }
     if (info.exists() && isReadOnly(info)) {
-        fail(error, pathText, QStringLiteral("Le fichier est en lecture seule."));
+        fail(error, pathText, say("Le fichier est en lecture seule.", "The file is read-only."));
         return std::nullopt;
     }
     return native;
@@ -191,9 +194,23 @@ std::optional<QByteArray> encodeCp1252(const QString& text)
     return bytes;
 }
 
+QString unencodableProblem(const QString& what, const QString& text)
+{
+    for (const QChar c : text) {
+        if (encodeChar(c.unicode()))
+            continue;
+        return say("%1 contient le caractère « %2 » (U+%3), que le jeu de caractères Windows-1252 ne peut pas "
+                   "enregistrer.",
+                   "%1 contains the character “%2” (U+%3), which the Windows-1252 character set cannot store.")
+            .arg(what, QString(c), QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return QString();
+}
+
 QString fileErrorMessage(const QString& pathText, const QString& reason)
 {
-    return QStringLiteral("Impossible d'enregistrer le fichier « %1 ».\n%2").arg(pathText, reason);
+    return say("Impossible d'enregistrer le fichier « %1 ».\n%2", "Could not save the file “%1”.\n%2")
+        .arg(pathText, reason);
 }
 
 std::optional<QByteArray> readFileBytes(const QString& pathText)
@@ -228,26 +245,26 @@ bool checkReplaceFile(const QString& pathText, QString* error)
 QString systemErrorReason(int errorNumber)
 {
     switch (errorNumber) {
-    case ENOSPC: return QStringLiteral("disque plein");
-    case EDQUOT: return QStringLiteral("quota d'espace disque dépassé");
-    case EFBIG: return QStringLiteral("taille maximale d'un fichier dépassée");
+    case ENOSPC: return say("disque plein", "disk full");
+    case EDQUOT: return say("quota d'espace disque dépassé", "disk quota exceeded");
+    case EFBIG: return say("taille maximale d'un fichier dépassée", "maximum file size exceeded");
     case EACCES:
-    case EPERM: return QStringLiteral("accès refusé");
-    case EROFS: return QStringLiteral("disque en lecture seule");
-    case ENOENT: return QStringLiteral("fichier ou dossier introuvable");
-    case ENOTDIR: return QStringLiteral("un élément du chemin n'est pas un dossier");
-    case EISDIR: return QStringLiteral("c'est un dossier");
-    case EEXIST: return QStringLiteral("le nom est déjà pris");
+    case EPERM: return say("accès refusé", "access denied");
+    case EROFS: return say("disque en lecture seule", "read-only disk");
+    case ENOENT: return say("fichier ou dossier introuvable", "file or folder not found");
+    case ENOTDIR: return say("un élément du chemin n'est pas un dossier", "a part of the path is not a folder");
+    case EISDIR: return say("c'est un dossier", "it is a folder");
+    case EEXIST: return say("le nom est déjà pris", "the name is already taken");
     case EBUSY:
-    case ETXTBSY: return QStringLiteral("fichier en cours d'utilisation");
-    case EIO: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
-    case ENAMETOOLONG: return QStringLiteral("nom de fichier trop long");
-    case ELOOP: return QStringLiteral("trop de liens symboliques");
+    case ETXTBSY: return say("fichier en cours d'utilisation", "file in use");
+    case EIO: return say("erreur de lecture ou d'écriture sur le disque", "disk read or write error");
+    case ENAMETOOLONG: return say("nom de fichier trop long", "file name too long");
+    case ELOOP: return say("trop de liens symboliques", "too many symbolic links");
     case EMFILE:
-    case ENFILE: return QStringLiteral("trop de fichiers ouverts");
-    case ENOMEM: return QStringLiteral("mémoire insuffisante");
-    case EXDEV: return QStringLiteral("dossiers sur des disques différents");
-    default: return QStringLiteral("erreur système n° %1").arg(errorNumber);
+    case ENFILE: return say("trop de fichiers ouverts", "too many open files");
+    case ENOMEM: return say("mémoire insuffisante", "not enough memory");
+    case EXDEV: return say("dossiers sur des disques différents", "folders on different disks");
+    default: return say("erreur système n° %1", "system error no. %1").arg(errorNumber);
     }
 }
 
@@ -338,7 +355,7 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     const auto failed = [&](int errorNumber, const QString& what) {
         discard();
         if (error)
-            *error = fileErrorMessage(pathText, QStringLiteral("%1 : %2.").arg(what, systemErrorReason(errorNumber)));
+            *error = fileErrorMessage(pathText, say("%1 : %2.", "%1: %2.").arg(what, systemErrorReason(errorNumber)));
         return false;
     };
 
@@ -348,13 +365,16 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     if (::lstat(temporary.constData(), &leftover) == 0) {
         if (!S_ISREG(leftover.st_mode)) {
             return fail(error, pathText,
-                        QStringLiteral("« %1 » occupe le nom du fichier temporaire de l'enregistrement et "
-                                       "n'est pas un fichier : déplacez-le ou supprimez-le.")
+                        say("« %1 » occupe le nom du fichier temporaire de l'enregistrement et "
+                            "n'est pas un fichier : déplacez-le ou supprimez-le.",
+                            "“%1” takes the name of the save's temporary file and is not a file: "
+                            "move it or delete it.")
                             .arg(fileName(m_temporary)));
         }
         if (::unlink(temporary.constData()) != 0) {
             const int errorNumber = errno;
-            return failed(errorNumber, QStringLiteral("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé")
+            return failed(errorNumber, say("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé",
+                                           "The old temporary file “%1” could not be deleted")
                                            .arg(fileName(m_temporary)));
         }
     }
@@ -362,7 +382,8 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int errorNumber = errno;
-        return failed(errorNumber, QStringLiteral("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »")
+        return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
+                                       "The temporary file “%1” could not be created in the folder “%2”")
                                        .arg(fileName(m_temporary), folderText(pathText)));
     }
     m_pending = true;
@@ -382,7 +403,7 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     int errorNumber = errno;
     if (!written) {
         ::close(fd);
-        return failed(errorNumber, QStringLiteral("L'écriture a échoué"));
+        return failed(errorNumber, say("L'écriture a échoué", "Writing failed"));
     }
     const bool synced = syncFile(fd);
     errorNumber = errno;
@@ -390,7 +411,8 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     if (synced && !closed)
         errorNumber = errno;
     if (!synced || !closed)
-        return failed(errorNumber, QStringLiteral("L'écriture sur le disque n'a pas pu être achevée"));
+        return failed(errorNumber,
+                      say("L'écriture sur le disque n'a pas pu être achevée", "Writing to the disk could not be completed"));
     return true;
 }
 
@@ -402,7 +424,8 @@ bool FileReplacement::commit(QString* error)
         const int errorNumber = errno;
         discard();
         return fail(error, m_pathText,
-                    QStringLiteral("Le fichier n'a pas pu être remplacé : %1.").arg(systemErrorReason(errorNumber)));
+                    say("Le fichier n'a pas pu être remplacé : %1.", "The file could not be replaced: %1.")
+                        .arg(systemErrorReason(errorNumber)));
     }
     m_pending = false;
     return true;
@@ -434,7 +457,7 @@ std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* er
     std::optional<QByteArray> bytes = readWholeFile(*native);
     if (!bytes) {
         const QString reason = systemErrorReason(errno);
-        fail(error, pathText, QStringLiteral("Le fichier ne peut pas être lu : %1.").arg(reason));
+        fail(error, pathText, say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason));
     }
     return bytes;
 }

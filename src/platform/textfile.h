@@ -37,7 +37,8 @@ std::optional<QStringList> readTextLines(const QString& pathText);
 // written: a path text naming no local file, a missing folder, a folder given as the file,
 // and a read-only file (no write permission bit for anyone; checked here because root
 // would otherwise write anything). On failure returns false and, when error is given, sets
-// it to a French message naming the file (as its path text) and the reason.
+// it to a message in the program's language naming the file (as its path text) and the
+// reason.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
@@ -76,13 +77,19 @@ private:
 void syncFolder(const QString& nativeFolder);
 
 // The whole of a file the caller is about to replace: the empty array when there is no
-// file yet; nullopt, with error set to a French message, when it exists but cannot be read.
+// file yet; nullopt, with error set to a message in the program's language, when it exists
+// but cannot be read.
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
 
-// The message of a failed write: the file (as its path text) and the reason, in French.
+// The message of a failed write: the file (as its path text) and the reason, in the
+// program's language.
 QString fileErrorMessage(const QString& pathText, const QString& reason);
 
-// Why a system call failed, in French (the system's own texts are English here), for the
+// Why text cannot be written, naming the first character cp1252 cannot hold and its code
+// point (what names the text, as "Le réglage « x »" does); empty when cp1252 holds it all.
+QString unencodableProblem(const QString& what, const QString& text);
+
+// Why a system call failed, in the program's language rather than the system's, for the
 // messages that name a file: "disque plein" rather than "No space left on device".
 QString systemErrorReason(int errorNumber);
 

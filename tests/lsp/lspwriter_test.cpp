@@ -1,7 +1,9 @@
 #include "lsp/lspwriter.h"
 
 #include "filesystems.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/textfile.h"
 #include "support/core/coresupport.h"
 
 #include <QDir>
@@ -322,5 +324,65 @@ TEST(SaveFiles, RefusalsNameTheSettingWhatIsWrongAndTheFile)
         }
         EXPECT_EQ(folder.entries(), QStringList{Ini});
         EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_plan=old\r\n");
+    }
+}
+
+TEST(SaveFiles, RefusalsSpeakTheProgramsLanguage)
+{
+    // French again however the test ends: the other tests expect it.
+    struct FrenchAgain {
+        ~FrenchAgain() { platform::setProgramLanguage(QStringLiteral("FRA")); }
+    } frenchAgain;
+    struct Case {
+        const char* name;
+        QString iniName;
+        QString lspLine;
+        bool readOnlyIni;
+        bool fullDisk;
+        QString named; // the file the message names
+        const char* french;
+        const char* english;
+    };
+    const QString plain = QStringLiteral("(setq x_plan \"Plan\")");
+    const QString missing = "gone\\" + Ini;
+    // clang-format off
+    const Case cases[] = {
+        {"read-only var.ini", Ini, plain, true, false, Ini,
+         "Le fichier est en lecture seule.", "The file is read-only."},
+        {"missing folder", missing, plain, false, false, missing,
+         "Le dossier « %1 » n'existe pas.", "The folder “%1” does not exist."},
+        {"full disk", Ini, plain, false, true, Ini,
+         "L'écriture a échoué : disque plein.", "Writing failed: disk full."},
+        {"character", Ini, QStringLiteral("(setq x_plan \"Plan \u4E2D\")"), false, false, Lsp,
+         "Le réglage « x_plan » contient le caractère « \u4E2D » (U+4E2D), que le jeu de caractères "
+         "Windows-1252 ne peut pas enregistrer.",
+         "The setting “x_plan” contains the character “\u4E2D” (U+4E2D), which the Windows-1252 character "
+         "set cannot store."},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (english ? " in English" : " in French"));
+            TempFolder folder;
+            if (c.readOnlyIni) {
+                folder.write(Ini, "[Var_arm]\r\n");
+                folder.makeReadOnly(Ini);
+            }
+            const lsp::SaveFiles files{folder.pathText(Lsp), {c.lspLine}, folder.pathText(c.iniName),
+                                       {{QStringLiteral("Var_arm"), QStringLiteral("x_plan"), QStringLiteral("Plan")}}};
+            platform::setProgramLanguage(QString::fromLatin1(english ? "ENG" : "FRA"));
+            platform::simulateWriteFailure(c.fullDisk ? 0 : -1);
+            QString error;
+            EXPECT_FALSE(lsp::writeSaveFiles(files, &error));
+            platform::simulateWriteFailure(-1);
+
+            QString reason = QString::fromUtf8(english ? c.english : c.french);
+            reason.replace(QStringLiteral("%1"), folder.pathText("gone"));
+            const QString file = folder.pathText(c.named);
+            EXPECT_EQ(error, english ? QString::fromUtf8("Could not save the file “%1”.\n").arg(file) + reason
+                                     : QString::fromUtf8("Impossible d'enregistrer le fichier « %1 ».\n").arg(file)
+                                           + reason);
+            EXPECT_FALSE(folder.exists(Lsp));
+        }
     }
 }
