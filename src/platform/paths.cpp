@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <QtGlobal>
 
 namespace platform {
@@ -10,6 +12,38 @@ namespace {
 bool isSeparator(QChar c)
 {
     return c == u'\\' || c == u'/';
+}
+
+// Windows finds a file whatever the letter case of its name. Where the name as written
+// names nothing here, an existing entry that differs from it only in letter case stands
+// in for it, folder by folder; the parts that match nothing are kept as written (a file
+// about to be created).
+QString withExistingCase(const QString& native)
+{
+    if (QFileInfo::exists(native))
+        return native;
+    const QStringList parts = native.split(u'/');
+    QString resolved = native.startsWith(u'/') ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty())
+            continue;
+        const QString exact = resolved + part;
+        QString next = exact;
+        if (!QFileInfo::exists(exact)) {
+            const QDir folder(resolved.isEmpty() ? QStringLiteral(".") : resolved);
+            const QStringList entries =
+                folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
+                return entry.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (match == entries.end())
+                return resolved + parts.mid(i).join(u'/');
+            next = resolved + *match;
+        }
+        resolved = i + 1 < parts.size() ? next + u'/' : next;
+    }
+    return resolved;
 }
 
 } // namespace
@@ -46,7 +80,7 @@ std::optional<QString> nativePath(const QString& pathText)
         else if (native.isEmpty() || native.back() != u'/')
             native.append(u'/');
     }
-    return native;
+    return withExistingCase(native);
 }
 
 } // namespace platform

@@ -11,7 +11,9 @@ QString GetWindowsDir();
 
 // Turns a path text joined with "\" (the form the program builds and shows) into a native
 // path: every "\" becomes "/", and runs of separators inside the text collapse to one
-// (an empty user name gives "dir\\var.ini", which still means dir/var.ini).
+// (an empty user name gives "dir\\var.ini", which still means dir/var.ini). As on Windows,
+// letter case does not matter: an existing file or folder whose name differs only in case
+// is the one named.
 // A text that names no local file here gives nullopt: the empty text, a text beginning
 // with two separators (a network path) or with a drive letter such as "C:". Such a text is
 // a file that does not exist; it must never land somewhere else.

@@ -70,3 +70,28 @@ TEST(WindowsDir, FallsBackToTheConfigFolder)
         EXPECT_EQ(GetWindowsDir(), QDir::homePath() + "/.config/pelvor");
     }
 }
+
+namespace {
+
+TEST(NativePath, FindsAFileWhateverTheCaseOfItsName)
+{
+    testsupport::TempFolder folder;
+    folder.write(QStringLiteral("Pelvor/Lang/PelVORMsg_FRA.txt"), "x");
+    folder.write(QStringLiteral("Pelvor/Lang/lower.txt"), "y");
+    const QString root = folder.path();
+    const struct {
+        const char* text;  // after the folder
+        const char* found; // after the folder
+    } cases[] = {
+        {"\\Pelvor\\Lang\\PelVORMsg_FRA.txt", "/Pelvor/Lang/PelVORMsg_FRA.txt"},
+        {"\\pelvor\\LANG\\pelvormsg_fra.TXT", "/Pelvor/Lang/PelVORMsg_FRA.txt"},
+        {"\\PELVOR\\Lang\\LOWER.txt", "/Pelvor/Lang/lower.txt"},
+        // A file about to be created keeps its name in an existing folder found by case.
+        {"\\pelvor\\lang\\Nouveau.lsp", "/Pelvor/Lang/Nouveau.lsp"},
+        {"\\Autre\\Dossier\\var.ini", "/Autre/Dossier/var.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::nativePath(root + QString::fromUtf8(c.text)), root + QString::fromUtf8(c.found)) << c.text;
+}
+
+} // namespace
