@@ -1,5 +1,8 @@
 #include "forms/form.h"
 
+#include <QTimer>
+#include <utility>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -253,6 +256,16 @@ void Form::centerOnScreen()
     const QRect available = screen->geometry();
     const QSize outer = frameGeometry().size();
     move(available.center().x() - outer.width() / 2, available.center().y() - outer.height() / 2);
+    // Before it is first shown the window has no frame yet: centre it again once it has.
+    if (!isVisible())
+        m_centreWhenShown = true;
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_centreWhenShown, false))
+        QTimer::singleShot(0, this, [this] { centerOnScreen(); });
 }
 
 void Form::allowResizing()

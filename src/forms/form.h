@@ -112,6 +112,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -126,6 +127,7 @@ private:
 
     QHash<QString, QWidget*> m_controls;
     StartPosition m_startPosition = StartPosition::CenterScreen;
+    bool m_centreWhenShown = false;
 };
 
 } // namespace forms

@@ -110,11 +110,9 @@ TEST_P(PageDesign, OpensFromItsMenuButtonInItsDesignStateAndCanBeResized)
     // The two pages not designed centred open wherever the window system puts a new window.
     EXPECT_EQ(page->testAttribute(Qt::WA_Moved), design.centred);
     if (design.centred) {
-        // Centred before it is shown, when the outer frame of a sizable window is not known
-        // yet: it may stand off by that frame's margins.
-        const QSize frame = page->frameGeometry().size() - page->size();
+        uitest::settle();
         const QPoint offCentre = page->frameGeometry().center() - page->screen()->geometry().center();
-        EXPECT_LE(offCentre.manhattanLength(), 2 + (frame.width() + frame.height()) / 2);
+        EXPECT_LE(offCentre.manhattanLength(), 1) << "centred, frame included";
     }
 
     const QMap<QString, QString> seen = state(page);

@@ -118,9 +118,9 @@ TEST_P(BothPages, OpenInTheSpecifiedDefaultStateAndSaveItByteForByte)
         tabCaptions << page->tabControl()->tabCaption(tab);
     EXPECT_EQ(tabCaptions, (QStringList{"Général", "Flèche", "Raccord", "Pastille"}));
     EXPECT_EQ(uitest::focusName(), QStringLiteral("CmdCancel"));
+    uitest::settle();
     const QPoint offCentre = page->frameGeometry().center() - page->screen()->geometry().center();
-    // Within the border the window system adds once the window is shown.
-    EXPECT_LE(offCentre.manhattanLength(), 4) << "the window opens at the centre of the screen";
+    EXPECT_LE(offCentre.manhattanLength(), 1) << "the window opens at the centre of the screen, frame included";
 
     const std::pair<const char*, const char*> fields[] = {{"Text1", "0"}, {"Text2", "1,2"}, {"Text3", "6"}, {"Text4", "3,5"},
                                                           {"Text5", "2"}, {"Text6", "2"},   {"Text7", "7"}, {"Text8", "1"},
