@@ -78,7 +78,7 @@ const page::PageSpec kSpec{
         page::choice("ch_artec", ValueForm::Member, Show::Exact, kMakes),
         page::choice("ch_artec", ValueForm::Member, Show::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),
         page::choice("layere", ValueForm::QuotedMember, Show::NoCase, {{"Option3", "Inf", ") ;Nappe de treillis choisie pour le pose des plaques"}, {"Option4", "Sup", ") ;Nappe de treillis choisie pour le pose des plaques"}}).orElse("Option4"),
-        page::checkBox("cotat_tr", "Check1", Show::NonZero, ") ;Cotation entre plaques - Active", ") ;Cotation entre plaques - Inactive"),
+        page::checkBox("cotat_tr", "Check1", Show::NonZero, ") ;Cotation entre plaque - Active", ") ;Cotation entre plaque - Inactive"),
     },
     .save = page::SaveFile{"\\VAR_TREI.LSP", "Var_Treil"},
 };

@@ -5,4 +5,4 @@
 (setq ch_artec 5) ;Utilise le type Artec 500
 (setq ch_artec 8) ;Utilise le type Artec 500
 (setq layere "Inf") ;Nappe de treillis choisie pour le pose des plaques
-(setq cotat_tr 1) ;Cotation entre plaques - Active
+(setq cotat_tr 1) ;Cotation entre plaque - Active
