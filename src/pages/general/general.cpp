@@ -68,7 +68,7 @@ const page::PageSpec kSpec{
     // this order too, the language last of the groups: a stored language other than French
     // switches the page to it while it loads.
     .settings = {
-        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users"),
+        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users").seenAs("hauteur du cadre", "frame height"),
         page::field("Val1", "cadre_userx", ValueForm::Bare, Check::Number, n(1600), ") ;Longueur du cadre users"),
         page::field("Val2", "cadre_couleur", ValueForm::Bare, Check::Color, n(2), ") ;Couleur du double cadre"),
         page::field("Val3", "cadre_decal", ValueForm::Bare, Check::Number, n(5), ") ;Decalage en mm du double cadre"),
@@ -111,7 +111,7 @@ const page::PageSpec kSpec{
         // Outside the window and never checked.
         page::text("Text27", "osmocfg1", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1"),
         page::text("Text28", "osmocfg2", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2"),
-        page::field("Text2", "x_style_cot", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style cote"),
+        page::field("Text2", "x_style_cot", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style cote").seenAs("police des cotations", "dimension font"),
         position("Text16", "x_val_deb_new_barre", "Text17", true, ") ;No de base pour la recherche des positions libre d'armature"),
         position("Text17", "x_val_fin_new_barre", "Text16", false, ") ;No de fin pour la recherche des positions libre d'armature"),
         page::field("Text5", "x_color_zm10", ValueForm::Bare, Check::ColorZoom, n(1), ") ;Couleur par défaut Zmult 1:10"),
@@ -146,12 +146,12 @@ const page::PageSpec kSpec{
         page::checkBox("affilogoQUV", "Check1", Show::State, ") ;Affichage du logo pelvor lors du chagement des modules - Actif", ") ;Affichage du logo pelvor lors du chagement des modules - Inactif"),
         page::checkBox("affiprofil", "Check2", Show::State, ") ;Affichage du profil dessin - Actif", ") ;Affichage du profil dessin - Inactif"),
         page::checkBox("x_chtlay", "Check3", Show::State, ") ;Layers à utiliser après l'appel de la commande - Layers courant", ") ;Layers à utiliser après l'appel de la commande - Layers GC.."),
-        page::text("Text11", "path_win1", ValueForm::Path, ") ;Emplacement de l'explorateur Windows"),
-        page::text("Text12", "path_win2", ValueForm::Path, ") ;Emplacement de la machine à calculer"),
-        page::text("Text13", "path_win3", ValueForm::Path, ") ;Emplacement de l'éditeur WordPad"),
-        page::text("Text14", "path_win4", ValueForm::Path, ") ;Emplacement du bloc-notes"),
-        page::text("Text18", "path_win6", ValueForm::Path, ") ;Emplacement d'acrobat reader"),
-        page::text("Text15", "path_win5", ValueForm::Path, ") ;Emplacement d'un programme personnel"),
+        page::text("Text11", "path_win1", ValueForm::Path, ") ;Emplacement de l'explorateur Windows").seenAs("explorateur Windows", "Windows Explorer"),
+        page::text("Text12", "path_win2", ValueForm::Path, ") ;Emplacement de la machine à calculer").seenAs("calculatrice", "calculator"),
+        page::text("Text13", "path_win3", ValueForm::Path, ") ;Emplacement de l'éditeur WordPad").seenAs("WordPad", "WordPad"),
+        page::text("Text14", "path_win4", ValueForm::Path, ") ;Emplacement du bloc-notes").seenAs("bloc-notes", "Notepad"),
+        page::text("Text18", "path_win6", ValueForm::Path, ") ;Emplacement d'acrobat reader").seenAs("Acrobat Reader", "Acrobat Reader"),
+        page::text("Text15", "path_win5", ValueForm::Path, ") ;Emplacement d'un programme personnel").seenAs("programme personnel", "own program"),
         // Outside the window, checked but neither loaded nor saved.
         page::unsavedField("Text3", Check::DefaultText, t("Liste de fers.dwt")),
     },

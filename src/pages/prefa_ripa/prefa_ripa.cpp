@@ -62,8 +62,8 @@ page::Settings insertionAndArrow(const SharedKeys& keys)
             {"Image6", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
             {"Image7", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
             {"Image8", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
-        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, d(3.5), ") ;Longueur de la fléche"),
-        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, d(1.2), ") ;Largeur de la fléche"),
+        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, d(3.5), ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
+        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, d(1.2), ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
         page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, n(6), ") ;Largeur de la marque fléche"),
         page::field("Text1", keys.markThickness, ValueForm::Bare, Check::Number, n(0), ") ;Epaisseur de la marque fléche"),
         page::field("Text5", keys.arrowColour, ValueForm::Bare, Check::NumberNoPoint, n(2), ") ;Couleur de la fléche"),
@@ -80,7 +80,7 @@ page::Settings joinAndComments(const SharedKeys& keys)
             {"Image10", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
             {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
         page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
-        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles"),
+        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
         page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés"),
     };
 }

@@ -64,9 +64,16 @@ store::Value defaultOf(const PageSpec& spec, const Setting& setting)
     return {};
 }
 
+// How messages name a field that has neither a caption nor a label: as the row says, or
+// else by the comment its LSP line carries, which describes the setting.
 QString seenAs(const Setting& setting)
 {
-    return setting.seenAsFrench ? say(setting.seenAsFrench, setting.seenAsEnglish) : QString();
+    if (setting.seenAsFrench)
+        return say(setting.seenAsFrench, setting.seenAsEnglish);
+    QString comment = QString::fromUtf8(setting.closer);
+    while (!comment.isEmpty() && (comment.front() == u')' || comment.front() == u';' || comment.front().isSpace()))
+        comment.remove(0, 1);
+    return comment.trimmed();
 }
 
 class Planner {
@@ -193,31 +200,35 @@ QWidget* tabPageOf(const QWidget* control, forms::TabControl** tabs, int* index)
 }
 
 // The label the user reads beside a control: on its line and to its left, or else right
-// above it, in the same container.
-const QLabel* labelOf(const QWidget* control)
+// above it, in the same container; failing that, on its line in an enclosing container (a
+// grid of frames whose rows are labelled once, at the left).
+const QLabel* labelOf(const forms::Form& form, const QWidget* control)
 {
-    const QWidget* parent = control->parentWidget();
-    if (!parent)
-        return nullptr;
-    const QRect at = control->geometry();
-    const QLabel* best = nullptr;
-    int bestDistance = 0;
-    for (const QObject* child : parent->children()) {
-        auto* label = qobject_cast<const QLabel*>(child);
-        if (!label || label->text().isEmpty() || label->isHidden())
-            continue;
-        const QRect r = label->geometry();
-        int distance = -1;
-        if (r.center().y() >= at.top() - 2 && r.center().y() <= at.bottom() + 2 && r.right() <= at.left() + 2)
-            distance = at.left() - r.right();
-        else if (r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left())
-            distance = 1000 + at.top() - r.bottom();
-        if (distance >= 0 && (!best || distance < bestDistance)) {
-            best = label;
-            bestDistance = distance;
+    bool sameContainer = true;
+    for (const QWidget* container = control->parentWidget(); container; container = container->parentWidget()) {
+        const QRect at(control->mapTo(container, QPoint(0, 0)), control->size());
+        const QLabel* best = nullptr;
+        int bestDistance = 0;
+        for (const QObject* child : container->children()) {
+            auto* label = qobject_cast<const QLabel*>(child);
+            if (!label || label->text().isEmpty() || label->isHidden())
+                continue;
+            const QRect r = label->geometry();
+            int distance = -1;
+            if (r.center().y() >= at.top() - 2 && r.center().y() <= at.bottom() + 2 && r.right() <= at.left() + 2)
+                distance = at.left() - r.right();
+            else if (sameContainer && r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left())
+                distance = 1000 + at.top() - r.bottom();
+            if (distance >= 0 && (!best || distance < bestDistance)) {
+                best = label;
+                bestDistance = distance;
+            }
         }
+        if (best || container == &form || qobject_cast<const forms::TabControl*>(container->parentWidget()))
+            return best;
+        sameContainer = false;
     }
-    return best;
+    return nullptr;
 }
 
 } // namespace
@@ -258,7 +269,7 @@ QString fieldDescription(const forms::Form& form, const QWidget* control, const 
     }
     QString own = forms::Form::caption(control);
     if (own.isEmpty())
-        if (const QLabel* label = labelOf(control))
+        if (const QLabel* label = labelOf(form, control))
             own = label->text();
     if (own.isEmpty())
         own = seenAs.isEmpty() ? control->objectName() : seenAs;

@@ -1,0 +1,33 @@
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "pages/template/savestep.h"
+#include "pages/template/settingspage.h"
+#include "support/ui/appsession.h"
+
+namespace {
+
+class FieldNames : public uitest::AppSession {};
+
+// A refusal takes the user to a field and names it as the window shows it: by its caption,
+// the label beside it, or the name its row gives, never by the control's own name.
+TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
+{
+    for (const char* word : {"VArm", "VGene", "VPrefa", "VRipa", "VTosk", "VMetal", "VTreil"}) {
+        auto* page = qobject_cast<page::SettingsPage*>(start({QLatin1String(word)}));
+        ASSERT_TRUE(page) << word;
+        for (const page::Setting& setting : page->spec().settings) {
+            QWidget* field = setting.control ? page->control(QLatin1String(setting.control)) : nullptr;
+            if (!qobject_cast<QLineEdit*>(field) || !page::userCanReach(*page, field))
+                continue;
+            const QString seenAs = setting.seenAsFrench ? QString::fromUtf8(setting.seenAsFrench) : QString();
+            const QString named = page::fieldDescription(*page, field, seenAs);
+            EXPECT_FALSE(named.endsWith(QStringLiteral("« %1 »").arg(QLatin1String(setting.control))))
+                << word << " " << setting.control << ": " << qPrintable(named);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
