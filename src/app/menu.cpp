@@ -1,7 +1,6 @@
 #include "app/menu.h"
 
 #include <QPushButton>
-#include <QShortcut>
 
 #include "shell/windows.h"
 #include "legends/legends.h"
@@ -26,7 +25,7 @@ forms::Design menuDesign()
         Control(Kind::Button, "CmdChoixMetal", "", "Métal", 2280, 1200, 975, 375).tabIndex(4),
         Control(Kind::Button, "CmdChoixTosk", "", "Tosk", 3000, 4320, 975, 375).tabIndex(5),
         Control(Kind::Button, "CmdChoixAbout", "", "A propos", 2280, 2760, 975, 375).tabIndex(6),
-        Control(Kind::Button, "CmdChoixQuitter", "", "Quitter", 3360, 2760, 975, 375).tabIndex(7),
+        Control(Kind::Button, "CmdChoixQuitter", "", "Quitter", 3360, 2760, 975, 375).tabIndex(7).cancel(),
         Control(Kind::Frame, "Frame1", "", "Coffrage", 5160, 240, 1215, 2895).tabIndex(8),
         Control(Kind::Button, "CmdChoixAxe", "Frame1", "Axe", 120, 1200, 975, 375).tabIndex(9),
         Control(Kind::Button, "CmdChoixCoupeParam", "Frame1", "Coupes paramètes", 120, 2280, 975, 495).tabIndex(10),
@@ -82,10 +81,7 @@ CChoixForm::CChoixForm() : forms::Form(QStringLiteral("Pelvor"), 4425, 3210, men
     for (const char* name : kFormworkButtons)
         connect(get<QPushButton>(name), &QPushButton::clicked, this, [] { unloadWindow(Window::Menu); });
     connect(get<QPushButton>("CmdChoixAbout"), &QPushButton::clicked, this, [] { ShowAboutBox(); });
-    auto* quit = get<QPushButton>("CmdChoixQuitter");
-    connect(quit, &QPushButton::clicked, this, [] { QuitProgram(); });
-    // "Quitter" is the menu's cancel button.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, quit, &QPushButton::click);
+    connect(get<QPushButton>("CmdChoixQuitter"), &QPushButton::clicked, this, [] { QuitProgram(); });
 }
 
 void CChoixForm::load()

@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <QShortcut>
 #include <QTimer>
 #include <utility>
 
@@ -177,6 +178,9 @@ QWidget* Form::create(const Control& row, QWidget* container)
     case Kind::Button:
         widget = new QPushButton(row.caption, container);
         static_cast<QPushButton*>(widget)->setAutoDefault(false);
+        if (row.cancelValue)
+            connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated,
+                    static_cast<QPushButton*>(widget), &QPushButton::click);
         break;
     case Kind::CheckBox: {
         auto* box = new CheckBox(row.caption, container);

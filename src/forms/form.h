@@ -38,6 +38,7 @@ struct Control {
     bool autoSizeValue = false;
     bool tristateValue = false;
     bool checkedValue = false;
+    bool cancelValue = false;
     int selectedTabValue = 0;
     int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
 
@@ -56,6 +57,8 @@ struct Control {
     Control& autoSize() { autoSizeValue = true; return *this; }
     Control& tristate() { tristateValue = true; return *this; }
     Control& checked() { checkedValue = true; return *this; }
+    // The window's cancel button: Escape presses it.
+    Control& cancel() { cancelValue = true; return *this; }
     Control& selectedTab(int index) { selectedTabValue = index; return *this; }
     Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
 };

@@ -1,9 +1,7 @@
 #include "pages/auxiliary/auxiliary.h"
 
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "pages/auxiliary/auxiliary_design.h"
 
@@ -115,9 +113,6 @@ CCoffrageForm::CCoffrageForm()
 {
     // Nothing to save: OK ends the program as "Annuler" does.
     connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [] { shell::QuitProgram(); });
-    // "Annuler" is the page's cancel button.
-    auto* cancel = get<QPushButton>("CmdCancel");
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel, &QPushButton::click);
 }
 
 } // namespace auxiliary

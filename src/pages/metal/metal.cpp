@@ -1,6 +1,5 @@
 #include "pages/metal/metal.h"
 
-#include <QCheckBox>
 
 #include "pages/metal/metal_design.h"
 
@@ -34,7 +33,10 @@ const page::PageSpec kSpec{
     .group = store::Group::VarMetal,
     // In the order OK writes them.
     .settings = {
-        page::checkBox("xm_typ_layer", "Check1", Show::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément"),
+        // One single layer needs no layer names for the axes, seen and hidden lines: their
+        // boxes hide, keeping their texts, which OK still saves.
+        page::checkBox("xm_typ_layer", "Check1", Show::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément")
+            .showing({}, {"Text2", "Text3", "Text4"}),
         page::field("Text1", "xm_lay_metal", ValueForm::Quoted, Check::DefaultText, t("Metal_coupe"), ") ;Nom de la couche du profilé"),
         page::field("Text2", "xm_lay_axes", ValueForm::Quoted, Check::DefaultText, t("Metal_axes"), ") ;Nom de la couche de l'axe"),
         page::field("Text3", "xm_lay_vu", ValueForm::Quoted, Check::DefaultText, t("Metal_vu"), ") ;Nom de la couche des traits vus"),
@@ -62,13 +64,6 @@ const page::PageSpec& metalSpec()
 CMetalForm::CMetalForm() : page::SettingsPage(kSpec, metalDesign())
 {
     setObjectName(QStringLiteral("CMetalForm"));
-    // One single layer needs no layer names for the axes, seen and hidden lines: their boxes
-    // hide, keeping their texts, which OK still saves. Loading the stored mode toggles the
-    // box as a click does.
-    connect(get<QCheckBox>("Check1"), &QCheckBox::toggled, this, [this](bool singleLayer) {
-        for (const char* name : {"Text2", "Text3", "Text4"})
-            control(QLatin1String(name))->setVisible(!singleLayer);
-    });
 }
 
 } // namespace metal

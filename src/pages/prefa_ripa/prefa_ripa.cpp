@@ -1,9 +1,5 @@
 #include "pages/prefa_ripa/prefa_ripa.h"
 
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QShortcut>
 
 #include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/template/pickers.h"
@@ -143,7 +139,7 @@ const page::PageSpec kPrefaSpec = sisterPage({
         insertionAndArrow(kPrefaKeys),
         {
             page::field("Text9", "xf_color_bl", ValueForm::Bare, Check::Number, n(1), ") ;Couleur du bloc"),
-            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, t(kPlanName), ") ;Plan a utilisé pour la pose des préfabriqués"),
+            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, t(kPlanName), ") ;Plan a utilisé pour la pose des préfabriqués").defaultWhenEmpty(),
         },
         joinAndComments(kPrefaKeys),
     }),
@@ -194,28 +190,12 @@ const page::PageSpec& ripaSpec()
     return kRipaSpec;
 }
 
-SisterPage::SisterPage(const page::PageSpec& spec, const forms::Design& design) : page::SettingsPage(spec, design)
-{
-    // "Annuler" comes first in the focus order, so it has the focus when the page opens; it
-    // is also the window's cancel button.
-    auto* cancel = get<QPushButton>(QLatin1String(spec.cancelButton));
-    cancel->setFocus();
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel, &QPushButton::click);
-}
-
-CPrefaForm::CPrefaForm() : SisterPage(kPrefaSpec, prefaDesign())
+CPrefaForm::CPrefaForm() : page::SettingsPage(kPrefaSpec, prefaDesign())
 {
     setObjectName(QStringLiteral("CPrefaForm"));
 }
 
-void CPrefaForm::fillControls()
-{
-    auto* plan = get<QLineEdit>("Text10");
-    if (plan->text().isEmpty())
-        plan->setText(QLatin1String(kPlanName));
-}
-
-CRipaForm::CRipaForm() : SisterPage(kRipaSpec, ripaDesign())
+CRipaForm::CRipaForm() : page::SettingsPage(kRipaSpec, ripaDesign())
 {
     setObjectName(QStringLiteral("CRipaForm"));
 }

@@ -6,25 +6,17 @@ namespace prefa_ripa {
 
 // The prefabricated-reinforcement page and the Fi-Ripa page are one page built twice:
 // arrow, join, bubble and comment list alike, each with its own keys, section and file.
-class SisterPage : public page::SettingsPage {
-    Q_OBJECT
-public:
-    SisterPage(const page::PageSpec& spec, const forms::Design& design);
-};
 
 // The Var_prefa section and Var_prefa.lsp: adds the brand, the plan name and the
 // orientation of the bubble number.
-class CPrefaForm : public SisterPage {
+class CPrefaForm : public page::SettingsPage {
     Q_OBJECT
 public:
     CPrefaForm();
-
-protected:
-    void fillControls() override;
 };
 
 // The Var_ripa section and VAR_RIPA.LSP: adds the block type.
-class CRipaForm : public SisterPage {
+class CRipaForm : public page::SettingsPage {
     Q_OBJECT
 public:
     CRipaForm();

@@ -32,10 +32,11 @@ public:
 
     void expectMember(const Setting& setting, const Member& member)
     {
+        // A check box's members are its own two states.
         const QString name = QLatin1String(member.control);
-        if (m_kinds.contains(name)) {
+        if (setting.form != ValueForm::Check && m_kinds.contains(name)) {
             expect(member.control, {Kind::Option, Kind::CheckBox}, "member");
-        } else {
+        } else if (setting.form != ValueForm::Check) {
             for (int look = 0; look < 2; ++look) {
                 const QByteArray item = QStringLiteral("%1(%2)").arg(name).arg(look).toLatin1();
                 expect(item.constData(), {Kind::Image}, "picture");
@@ -44,7 +45,6 @@ public:
         for (const QString& element : member.shows)
             expect(element.toLatin1().constData(), {Kind::Line, Kind::Shape, Kind::TextBox, Kind::Label, Kind::Image},
                    "preview element");
-        Q_UNUSED(setting);
     }
 
     void run()
@@ -95,8 +95,7 @@ private:
         if (setting.isField())
             expect(setting.control, {Kind::TextBox}, "checked field");
         for (const Member& member : setting.members)
-            if (setting.form != ValueForm::Check)
-                expectMember(setting, member);
+            expectMember(setting, member);
         if (!setting.key)
             return;
         const store::KeyDef* def = keyDef(setting.key);

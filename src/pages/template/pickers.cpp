@@ -35,7 +35,12 @@ void showMember(forms::Form& form, const Setting& picker, const Member& member)
 {
     for (const Member& other : picker.members)
         setPairChosen(form, QLatin1String(other.control), &other == &member);
-    for (const Member& other : picker.members)
+    showElementsOf(form, picker, member);
+}
+
+void showElementsOf(forms::Form& form, const Setting& setting, const Member& member)
+{
+    for (const Member& other : setting.members)
         for (const QString& element : other.shows)
             if (!member.shows.contains(element))
                 form.control(element)->setVisible(false);

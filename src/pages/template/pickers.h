@@ -22,6 +22,9 @@ bool isPicturePair(const forms::Form& form, const char* member);
 // preview elements shown and the choice's other elements hidden.
 void showMember(forms::Form& form, const Setting& picker, const Member& member);
 
+// The elements the member shows become visible, those only other members show hidden.
+void showElementsOf(forms::Form& form, const Setting& setting, const Member& member);
+
 // A click on either picture of a pair chooses its member; the setting must outlive the form.
 void connectPicker(forms::Form& form, const Setting& picker);
 

@@ -214,7 +214,8 @@ void fillFromStore(forms::Form& form, store::Group group, const Setting& setting
         break;
     case Show::Text:
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            edit->setText(stored.text());
+            const bool useDefault = setting.emptyShowsDefault && stored.text().isEmpty();
+            edit->setText(useDefault ? setting.fallback.text() : stored.text());
             edit->setCursorPosition(0);
         } else if (auto* shown = qobject_cast<QLabel*>(control)) {
             shown->setText(stored.text());

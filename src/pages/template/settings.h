@@ -71,6 +71,7 @@ struct Setting {
     const char* lspName = nullptr; // the LSP name where it differs from the key
     const char* otherwise = nullptr; // the member chosen when the stored value matches none
     bool clearsOnMiss = false;     // no member chosen when the stored value matches none
+    bool emptyShowsDefault = false; // an empty stored text shows the field's default
     QStringList items = {};        // a combo box's entries
     OwnCheck ownCheck = {};
     const char* seenAsFrench = nullptr;  // how messages name a field that has neither a
@@ -80,6 +81,14 @@ struct Setting {
     Setting& lsp(const char* name) { lspName = name; return *this; }
     Setting& orElse(const char* member) { otherwise = member; return *this; }
     Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
+    Setting& defaultWhenEmpty() { emptyShowsDefault = true; return *this; }
+    // A check box: the controls shown while it is checked and while it is not.
+    Setting& showing(QStringList whenChecked, QStringList whenUnchecked)
+    {
+        members.at(0).shows = std::move(whenChecked);
+        members.at(1).shows = std::move(whenUnchecked);
+        return *this;
+    }
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
     Setting& notSaved() { form = ValueForm::None; return *this; }
     Setting& seenAs(const char* french, const char* english) { seenAsFrench = french; seenAsEnglish = english; return *this; }

@@ -1,5 +1,6 @@
 #include "pages/template/settingspage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,9 +51,14 @@ void SettingsPage::wireFrame()
         connect(tabControl(), &forms::TabControl::tabChanged, this, [this] { CaptionTabControls(); });
     new FieldChecks(*this, m_spec.settings, leaving, about); // owned by the page
 
-    for (const Setting& setting : m_spec.settings)
+    for (const Setting& setting : m_spec.settings) {
         if (!setting.members.empty() && isPicturePair(*this, setting.members.front().control))
             connectPicker(*this, setting);
+        // A check box that shows and hides controls does so whoever changes it, the load step too.
+        if (setting.form == ValueForm::Check && !(setting.members[0].shows + setting.members[1].shows).isEmpty())
+            connect(get<QCheckBox>(QLatin1String(setting.control)), &QCheckBox::toggled, this,
+                    [this, &setting] { showElementsOf(*this, setting, *chosenMember(*this, setting)); });
+    }
     for (const ListButtons& buttons : m_spec.lists) {
         auto* list = get<QComboBox>(QLatin1String(buttons.list));
         QPushButton* remove = button(*this, buttons.remove);
