@@ -102,11 +102,6 @@ std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
 
 } // namespace
 
-bool writeSaveFiles(const SaveFiles& files, QString* error)
-{
-    return writeSaveFiles(files, error, nullptr);
-}
-
 bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
 {
     if (state)

@@ -42,14 +42,6 @@ struct SaveFiles {
     QList<platform::ProfileWrite> iniWrites;
 };
 
-// Writes both files whole or neither. Everything is checked first (the var.ini writes
-// before the LSP text, so that a refused character is named with its setting); then the new
-// var.ini and the new LSP file are written in full and synced beside the old ones, and only
-// then put in place, one rename right after the other. On failure returns false and sets
-// error to a message in the program's language that names the file, the setting where there
-// is one, and the reason.
-bool writeSaveFiles(const SaveFiles& files, QString* error);
-
 // What a save left on disk.
 enum class SaveState {
     BothWritten,    // the save is done
@@ -59,8 +51,14 @@ enum class SaveState {
     VarIniWritten,
 };
 
-// The same, telling the caller what is on disk after a failure, so that it never tells the
-// user that nothing was saved when var.ini was.
-bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state);
+// Writes both files whole or neither. Everything is checked first (the var.ini writes
+// before the LSP text, so that a refused character is named with its setting); then the new
+// var.ini and the new LSP file are written in full and synced beside the old ones, and only
+// then put in place, one rename right after the other. On failure returns false and sets
+// error to a message in the program's language that names the file, the setting where there
+// is one, and the reason.
+// When state is given it tells what is on disk after a failure, so that the caller never tells
+// the user that nothing was saved when var.ini was.
+bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state = nullptr);
 
 } // namespace lsp

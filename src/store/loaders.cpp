@@ -284,6 +284,14 @@ const std::vector<KeyDef>& varMetalKeys()
 }
 // clang-format on
 
+const KeyDef* findKey(Group group, const QString& key)
+{
+    for (const KeyDef& def : keyTable(group))
+        if (def.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &def;
+    return nullptr;
+}
+
 const std::vector<KeyDef>& keyTable(Group group)
 {
     switch (group) {

@@ -29,6 +29,9 @@ const std::vector<KeyDef>& varMetalKeys();
 
 // The table of a section group (VarGene to VarMetal); an empty table for the others.
 const std::vector<KeyDef>& keyTable(Group group);
+// The key of a section group, found without regard to case as the settings files do;
+// nullptr when the group has no such key.
+const KeyDef* findKey(Group group, const QString& key);
 // The section name the loader reads ("Var_gene", "Var_arm", ...); empty for the others.
 QString sectionName(Group group);
 // The typed default of a key at this moment (Path_barre follows InstallDir).

@@ -98,7 +98,7 @@ private:
             expectMember(setting, member);
         if (!setting.key)
             return;
-        const store::KeyDef* def = keyDef(setting.key);
+        const store::KeyDef* def = store::findKey(m_spec.group, QLatin1String(setting.key));
         if (!def) {
             m_problems << QStringLiteral("key %1 is not in the page's store group").arg(QLatin1String(setting.key));
             return;
@@ -125,14 +125,6 @@ private:
             if (!explained)
                 m_problems << QStringLiteral("key %1 of the group is never saved").arg(def.key);
         }
-    }
-
-    const store::KeyDef* keyDef(const char* key) const
-    {
-        for (const store::KeyDef& def : store::keyTable(m_spec.group))
-            if (def.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-                return &def;
-        return nullptr;
     }
 
     const PageSpec& m_spec;

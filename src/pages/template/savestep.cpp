@@ -58,10 +58,8 @@ store::Value defaultOf(const PageSpec& spec, const Setting& setting)
 {
     if (!setting.fallback.isNothing())
         return setting.fallback;
-    for (const store::KeyDef& def : store::keyTable(spec.group))
-        if (def.key.compare(QLatin1String(setting.key), Qt::CaseInsensitive) == 0)
-            return store::defaultValue(def);
-    return {};
+    const store::KeyDef* def = store::findKey(spec.group, QLatin1String(setting.key));
+    return def ? store::defaultValue(*def) : store::Value();
 }
 
 // How messages name a field that has neither a caption nor a label: as the row says, or
@@ -279,7 +277,7 @@ QString fieldDescription(const forms::Form& form, const QWidget* control, const 
     return parts.join(QStringLiteral(" › "));
 }
 
-void takeUserTo(forms::Form& form, QWidget* control)
+void takeUserTo(QWidget* control)
 {
     if (!control)
         return;
@@ -290,7 +288,6 @@ void takeUserTo(forms::Form& form, QWidget* control)
     control->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->selectAll();
-    Q_UNUSED(form);
 }
 
 SavePlan planSave(const forms::Form& form, const PageSpec& spec)
@@ -334,7 +331,7 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
     if (state == lsp::SaveState::NothingWritten)
         error += say("\nRien n'a été enregistré.", "\nNothing was saved.");
     platform::prompter().information(say("Enregistrement impossible", "Cannot save"), error);
-    takeUserTo(form, plan.mendAt);
+    takeUserTo(plan.mendAt);
     return false;
 }
 

@@ -42,6 +42,6 @@ bool userCanReach(const forms::Form& form, const QWidget* control);
 QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs = {});
 
 // Brings the control in front of the user: its tab selected, the focus on it.
-void takeUserTo(forms::Form& form, QWidget* control);
+void takeUserTo(QWidget* control);
 
 } // namespace page

@@ -10,6 +10,7 @@
 #include "forms/form.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
+#include "store/loaders.h"
 
 namespace page {
 
@@ -60,11 +61,8 @@ Setting combo(const char* key, const char* control, QStringList items, const cha
 
 const store::Value& storedValue(store::Group group, const QString& key)
 {
-    const store::SettingsStore& settings = store::settings();
-    for (const QString& declared : settings.keys(group))
-        if (declared.compare(key, Qt::CaseInsensitive) == 0)
-            return settings.value(group, declared);
-    return settings.value(group, key);
+    const store::KeyDef* def = store::findKey(group, key);
+    return store::settings().value(group, def ? def->key : key);
 }
 
 void selectOption(forms::Form& form, const char* option)

@@ -228,7 +228,7 @@ TEST_F(TreillisPage, LeavingAFieldRunsItsCheck)
     for (const ExitCase& c : cases) {
         const int messages = prompter.messages().size();
         auto* field = page->get<QLineEdit>(c.field);
-        page::takeUserTo(*page, field); // its tab selected
+        page::takeUserTo(field); // its tab selected
         uitest::typeAndLeave(page, field, QString::fromLatin1(c.typed));
         EXPECT_EQ(field->text(), QString::fromLatin1(c.kept)) << c.field << " " << c.typed;
         EXPECT_EQ(prompter.messages().size(), messages + (c.told ? 1 : 0)) << c.field << " " << c.typed;
