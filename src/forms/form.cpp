@@ -165,7 +165,7 @@ QWidget* Form::create(const Control& row, QWidget* container)
     case Kind::Label: {
         auto* label = new QLabel(row.caption, container);
         label->setWordWrap(!row.autoSizeValue);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(row.alignValue | Qt::AlignTop);
         widget = label;
         break;
     }

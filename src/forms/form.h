@@ -39,6 +39,7 @@ struct Control {
     bool tristateValue = false;
     bool checkedValue = false;
     bool cancelValue = false;
+    Qt::Alignment alignValue = Qt::AlignLeft;
     int selectedTabValue = 0;
     int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
 
@@ -59,6 +60,8 @@ struct Control {
     Control& checked() { checkedValue = true; return *this; }
     // The window's cancel button: Escape presses it.
     Control& cancel() { cancelValue = true; return *this; }
+    // A label's text centred or to the right instead of to the left.
+    Control& align(Qt::Alignment horizontal) { alignValue = horizontal; return *this; }
     Control& selectedTab(int index) { selectedTabValue = index; return *this; }
     Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
 };

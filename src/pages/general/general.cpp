@@ -20,10 +20,6 @@ using store::Value;
 
 using namespace page::defaults;
 
-// The language buttons by member index, with their codes.
-const char* const kLanguageButtons[] = {"Option5(0)", "Option5(1)", "Option5(2)", "Option5(3)"};
-const char* const kLanguageCodes[] = {"FRA", "ENG", "DEU", "ITA"};
-
 // Tab titles after a language switch, by tab; tabs 2 and 3 get other legends than at load.
 const std::vector<int> kSwitchTabLegends{737, 730, 738, 739, 740, 741};
 
@@ -200,28 +196,35 @@ page::CheckResult CheckPositionRange(const QString& text, const QString& other, 
     return {result};
 }
 
+// The language buttons and their codes, as the x_lang row of the table has them.
+static const page::Setting& languageRow()
+{
+    const auto& settings = kSpec.settings;
+    return *std::find_if(settings.begin(), settings.end(),
+                         [](const page::Setting& s) { return s.key && QLatin1String(s.key) == QLatin1String("x_lang"); });
+}
+
 CGeneralForm::CGeneralForm() : page::SettingsPage(kSpec, generalDesign())
 {
     setObjectName(QStringLiteral("CGeneralForm"));
-    alignGeneralLabels(*this);
-    for (int index = 0; index < 4; ++index)
-        connect(get<QRadioButton>(QLatin1String(kLanguageButtons[index])), &QRadioButton::clicked, this,
-                [this, index] { SwitchLanguage(index); });
+    for (const page::Member& language : languageRow().members)
+        connect(get<QRadioButton>(QLatin1String(language.control)), &QRadioButton::clicked, this,
+                [this, &language] { SwitchLanguage(language); });
 }
 
-void CGeneralForm::SwitchLanguage(int index)
+void CGeneralForm::SwitchLanguage(const page::Member& chosen)
 {
-    const QString code = QLatin1String(kLanguageCodes[index >= 1 && index <= 3 ? index : 0]);
+    const QString code = QLatin1String(chosen.code);
     const QString current = stored("x_lang").text();
     const QString folder = store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
                            + QStringLiteral("\\Lang\\");
     // The new catalogue replaces the one in use only once it has been read, so a language
     // whose catalogue cannot be read leaves the program in the language it speaks.
     if (legends::ReplaceLegends(folder, code) < 0) {
-        for (int member = 0; member < 4; ++member) {
-            if (current == QLatin1String(kLanguageCodes[member]) && member != index) {
-                page::setOptionSilently(*this, kLanguageButtons[index], false);
-                page::setOptionSilently(*this, kLanguageButtons[member], true);
+        for (const page::Member& language : languageRow().members) {
+            if (current == QLatin1String(language.code) && &language != &chosen) {
+                page::setOptionSilently(*this, chosen.control, false);
+                page::setOptionSilently(*this, language.control, true);
             }
         }
         // Reloading the language in use asks nothing: its catalogue is still there, or its

@@ -14,7 +14,7 @@ public:
 private:
     // Option5_Click: the chosen language's catalogue in place of the current one, and the
     // page captioned again in it.
-    void SwitchLanguage(int index);
+    void SwitchLanguage(const page::Member& chosen);
 };
 
 const page::PageSpec& generalSpec();

@@ -1,7 +1,6 @@
 #include "pages/general/general_design.h"
 
 #include <QHash>
-#include <QLabel>
 #include <QPoint>
 
 namespace general {
@@ -156,13 +155,13 @@ forms::Design generalDesign()
         Control(Kind::Line, "Line1", "Frame3", "", 120, 2760, 6240, 2760),
         Control(Kind::Label, "Label23", "Frame3", "Police style GCNiv", 240, 2880, 1425, 195).tabIndex(139),
         Control(Kind::TextBox, "Text32", "Frame3", "ARIAL", 1920, 2880, 1215, 285).tabIndex(50),
-        Control(Kind::Label, "Label27", "Frame3", "Facteur d'insertion symbole", 3240, 2880, 2145, 195).tabIndex(142),
+        Control(Kind::Label, "Label27", "Frame3", "Facteur d'insertion symbole", 3240, 2880, 2145, 195).tabIndex(142).align(Qt::AlignRight),
         Control(Kind::TextBox, "Text38", "Frame3", "", 5520, 2880, 615, 285).tabIndex(53),
         Control(Kind::Label, "Label24", "Frame3", "Couleur", 240, 3240, 795, 195).tabIndex(140),
         Control(Kind::TextBox, "Text36", "Frame3", "", 1320, 3240, 615, 285).tabIndex(51),
         Control(Kind::Label, "Label26", "Frame3", "Hauteur", 2160, 3240, 690, 195).tabIndex(141),
         Control(Kind::TextBox, "Text37", "Frame3", "", 2880, 3240, 615, 285).tabIndex(52),
-        Control(Kind::Label, "Label28", "Frame3", "Couleur attache", 3840, 3240, 1515, 195).tabIndex(143),
+        Control(Kind::Label, "Label28", "Frame3", "Couleur attache", 3840, 3240, 1515, 195).tabIndex(143).align(Qt::AlignRight),
         Control(Kind::TextBox, "Text39", "Frame3", "", 5520, 3240, 615, 285).tabIndex(54),
 
         // Tab 3 "Bureau": the office details
@@ -183,9 +182,9 @@ forms::Design generalDesign()
         Control(Kind::Frame, "Frame11", "SSTab1:4", "Stockage des positions personnalisées", 120, 468, 4455, 975).tabIndex(112),
         Control(Kind::Label, "Label15", "Frame11", "Recherche du premier numéro de position libre entre", 240, 828, 2355, 435).tabIndex(115),
         Control(Kind::TextBox, "Text16", "Frame11", "0", 2640, 828, 615, 285).tabIndex(65),
-        Control(Kind::Label, "Label18", "Frame11", "et", 3300, 873, 375, 225).tabIndex(113),
+        Control(Kind::Label, "Label18", "Frame11", "et", 3300, 873, 375, 225).tabIndex(113).align(Qt::AlignHCenter),
         Control(Kind::TextBox, "Text17", "Frame11", "99", 3720, 828, 615, 285).tabIndex(66),
-        Control(Kind::Label, "Label16", "Frame11", "(entre 0 et 99)", 2640, 1143, 1695, 195).tabIndex(114),
+        Control(Kind::Label, "Label16", "Frame11", "(entre 0 et 99)", 2640, 1143, 1695, 195).tabIndex(114).align(Qt::AlignHCenter),
         Control(Kind::CheckBox, "Check1", "SSTab1:4", "Affichage des slides lors du chargement des modules PELVOR", 120, 1800, 3855, 555).tabIndex(67).tristate(),
         Control(Kind::CheckBox, "Check2", "SSTab1:4", "Affichage du profil utilisateur du dessin", 117, 2640, 2835, 675).tabIndex(68).tristate(),
         Control(Kind::Frame, "Frame8", "SSTab1:4", "Langues", 3480, 2640, 2775, 975).tabIndex(116),
@@ -228,16 +227,6 @@ forms::Design generalDesign()
     // clang-format on
     placeInFrames(design);
     return design;
-}
-
-void alignGeneralLabels(forms::Form& form)
-{
-    const std::pair<const char*, Qt::Alignment> aligned[] = {
-        {"Label18", Qt::AlignHCenter}, {"Label16", Qt::AlignHCenter},
-        {"Label27", Qt::AlignRight},   {"Label28", Qt::AlignRight},
-    };
-    for (const auto& [name, alignment] : aligned)
-        form.get<QLabel>(QString::fromLatin1(name))->setAlignment(alignment | Qt::AlignTop);
 }
 
 } // namespace general
