@@ -107,7 +107,6 @@ void SettingsPage::load()
         store::loadSection(*m_spec.section);
 
     fillFromStore(*this, m_spec.group, m_spec.settings);
-    fillControls();
     if (m_spec.centres)
         centerOnScreen();
 }

@@ -97,8 +97,6 @@ public:
     void saveAndQuit();
 
 protected:
-    // Load step 5, after every row has been filled: what the tables cannot say.
-    virtual void fillControls() {}
     const store::Value& stored(const char* key) const;
 
     // The frame buttons' and the window's captions.
