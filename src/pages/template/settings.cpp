@@ -199,9 +199,7 @@ bool isTextRow(const Setting& setting)
     return setting.show == Show::Text;
 }
 
-} // namespace
-
-void fillFromStore(forms::Form& form, store::Group group, const Setting& setting)
+void fillRow(forms::Form& form, store::Group group, const Setting& setting)
 {
     if (!setting.key || setting.show == Show::Nothing)
         return;
@@ -238,14 +236,16 @@ void fillFromStore(forms::Form& form, store::Group group, const Setting& setting
     }
 }
 
+} // namespace
+
 void fillFromStore(forms::Form& form, store::Group group, const Settings& settings)
 {
     for (const Setting& setting : settings)
         if (isTextRow(setting))
-            fillFromStore(form, group, setting);
+            fillRow(form, group, setting);
     for (const Setting& setting : settings)
         if (!isTextRow(setting))
-            fillFromStore(form, group, setting);
+            fillRow(form, group, setting);
 }
 
 } // namespace page

@@ -133,8 +133,6 @@ const store::Value& storedValue(store::Group group, const QString& key);
 // the choices, check boxes, lists and combos in table order; choosing an option button
 // raises its click as the user's would.
 void fillFromStore(forms::Form& form, store::Group group, const Settings& settings);
-// One row alone (a page whose load order matters).
-void fillFromStore(forms::Form& form, store::Group group, const Setting& setting);
 
 // Option buttons chosen from the program. select raises the button's click when it was not
 // chosen before, as a user's click would; setOptionSilently raises nothing and may leave a
