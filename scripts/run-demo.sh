@@ -7,7 +7,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured once; after that ninja runs CMake again itself when a CMakeLists.txt changes.
+if [ ! -f "$top/build/build.ninja" ]; then
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 ninja -C "$top/build" -j"$(nproc)" dremlin
 
 "$top/scripts/make-demo-install.sh" "$top/demo-run"
