@@ -1,75 +1,167 @@
 #!/usr/bin/env bash
-# Start-up time of dremlin, from launch to its first window on the screen, against a bare Qt
-# window program, side by side under one Xvfb display: the menu, the About box and the
-# reinforcement page, the page once with the demo's var.ini and once with a var.ini of
-# 200,000 lines. Prints the median of each and the ratios. Not a test: the numbers depend on
-# the machine.
-# Usage: bench/startup/run.sh [rounds]   (default 100, after 5 warm-up rounds)
+# What a user of dremlin waits for, timed from outside in fresh processes under one Xvfb
+# display, side by side with a bare Qt window program, in interleaved rounds:
+#  1. start-up, launch to first window on the screen, on the demo installation: the menu, the
+#     About box and the seven pages; time within 1.10 times the bare window's, peak memory
+#     (maximum resident set) within 1.10 times the bare window's;
+#  2. the seven pages with a var.ini of 200,000 lines (about 4 MB): within 1.20 times;
+#  3. a save into that var.ini, as OK -> end minus "Annuler" -> end of the same page: at most
+#     15 ms. Each of these runs gets a fresh copy of the file, synced and dropped from the page
+#     cache, in a folder of the build folder (on disk when the build folder is).
+# The demo's var.ini is the one its pages write when each is saved once; the big one has
+# other sections first and those page sections last, so that finding them takes the whole file.
+# Prints the median of each figure beside its target, marked pass or FAIL. Not a test: the
+# figures depend on the machine and its load.
+# Usage: bench/startup/run.sh [rounds]   (default 61, after 3 warm-up rounds; 11 for a quick look)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-runs=${1:-100}
+runs=${1:-61}
+warmup=3
+lines=200000
 
 if [ -z "${DREMLIN_BENCH_DISPLAY:-}" ]; then
   "$top/scripts/install-deps.sh"
   build="$top/build-bench"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDREMLIN_BENCH=ON >/dev/null
-  ninja -C "$build" -j"$(nproc)" dremlin dremlin_bare >/dev/null
-  demo=$(mktemp -d)
-  big=$(mktemp -d)
-  trap 'rm -rf "$demo" "$big"' EXIT
-  "$top/scripts/make-demo-install.sh" "$demo"
-  "$top/scripts/make-demo-install.sh" "$big"
-  # 200,000 lines of other sections, the page's own sections last: the whole file is scanned.
-  user_folder=$(find "$big/Variables" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  awk 'BEGIN {
-    for (n = 0; n < 200000; n++)
-      if (n % 50 == 0) printf "[Autre%d]\r\n", n / 50; else printf "cle%d=valeur %d\r\n", n % 50, n
-    printf "[Var_gene]\r\nx_lang=FRA\r\n[Var_arm]\r\nlaye=Sup\r\nepai_dalle=25\r\n"
-  }' >"$user_folder/var.ini"
-  DREMLIN_BENCH_DISPLAY=1 BUILD="$build" WINDIR="$demo/Windows" BIG_WINDIR="$big/Windows" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
-  exit
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDREMLIN_BENCH=ON >/dev/null
+  fi
+  ninja -C "$build" -j"$(nproc)" dremlin dremlin_bare dremlin_launch >/dev/null
+  DREMLIN_BENCH_DISPLAY=1 BUILD="$build" exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
 fi
 
-export DREMLIN_EXIT_WHEN_SHOWN=1
-unset QT_QPA_PLATFORM
-commands=("$BUILD/bench/dremlin_bare" "$BUILD/src/dremlin" "$BUILD/src/dremlin VAbout" "$BUILD/src/dremlin VArm"
-  "env WINDIR=$BIG_WINDIR $BUILD/src/dremlin VArm")
+unset QT_QPA_PLATFORM DREMLIN_EXIT_WHEN_SHOWN
+launch="$BUILD/bench/dremlin_launch"
+dremlin="$BUILD/src/dremlin"
+bare="$BUILD/bench/dremlin_bare"
+pages=(VArm VGene VMetal VRipa VPrefa VTreil VTosk)
+work="$BUILD/bench-run"
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
 
-# Microseconds from launch to exit. The command is split at blanks: "dremlin VAbout".
-elapsed() {
-  local start end
-  start=$(date +%s%N)
-  $1 >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+# One run: "microseconds peak-kilobytes", or the script stops when the program failed.
+measure() {
+  local micros kilobytes status
+  read -r micros kilobytes status < <("$launch" "$@")
+  if [ "$status" != 0 ]; then
+    echo "failed (status $status, DREMLIN_EXIT_WHEN_SHOWN=$DREMLIN_EXIT_WHEN_SHOWN, WINDIR=$WINDIR): $*" >&2
+    exit 1
+  fi
+  echo "$micros $kilobytes"
 }
 
-# One line a round: the times, taken one after the other so that a slow moment of the
-# machine falls on all alike.
-rounds=$(mktemp)
-trap 'rm -f "$rounds"' EXIT
-for ((i = -5; i < runs; i++)); do
-  line=""
-  for k in "${!commands[@]}"; do line+="$(elapsed "${commands[$k]}") "; done
-  [ "$i" -ge 0 ] && echo "$line" >>"$rounds"
+user_folder() { find "$1/Variables" -mindepth 1 -maxdepth 1 -type d | head -n 1; }
+
+# The demo installation, with the var.ini its seven pages write when each is saved once.
+"$top/scripts/make-demo-install.sh" "$work/demo"
+demo_user=$(user_folder "$work/demo")
+for page in "${pages[@]}"; do
+  DREMLIN_EXIT_WHEN_SHOWN=click:cmdOK WINDIR="$work/demo/Windows" measure "$dremlin" "$page" >/dev/null
 done
 
-# Median of each program, and the median over the rounds of dremlin's time over the bare
-# program's time in the same round.
-awk -v runs="$runs" '
-  function median(a, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j > 0 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+# The same sections after other sections, 200,000 lines in all.
+own=$(wc -l <"$demo_user/var.ini")
+awk -v n="$((lines - own))" 'BEGIN {
+  for (i = 0; i < n; i++)
+    if (i % 50 == 0) printf "[Autre%d]\r\n", i / 50; else printf "cle%d=valeur %06d\r\n", i % 50, i
+}' >"$work/var.ini"
+cat "$demo_user/var.ini" >>"$work/var.ini"
+for install in big save; do
+  "$top/scripts/make-demo-install.sh" "$work/$install"
+  cp "$demo_user"/* "$(user_folder "$work/$install")/"
+done
+cp "$work/var.ini" "$(user_folder "$work/big")/var.ini"
+save_ini="$(user_folder "$work/save")/var.ini"
+
+# A fresh var.ini for each save run: a new copy, dated in the past as a user's file is,
+# synced and dropped from the page cache, so that the program reads it from the disk.
+fresh_var_ini() {
+  cp "$work/var.ini" "$save_ini"
+  touch -d '2001-01-01 00:00' "$save_ini"
+  dd of="$save_ini" oflag=nocache conv=notrunc,fdatasync count=0 status=none
+}
+
+# One line per run: round, case, microseconds, peak kilobytes. Each round runs every case
+# once, so that a slow moment of the machine falls on all alike.
+data="$work/rounds"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+record() {
+  local case=$1 m
+  shift
+  m=$("$@")
+  if [ "$round" -ge 0 ]; then echo "$round $case $m" >>"$data"; fi
+}
+for ((round = -warmup; round < runs; round++)); do
+  export DREMLIN_EXIT_WHEN_SHOWN=1
+  record bare measure "$bare"
+  export WINDIR="$work/demo/Windows"
+  record menu measure "$dremlin"
+  record VAbout measure "$dremlin" VAbout
+  for page in "${pages[@]}"; do record "$page" measure "$dremlin" "$page"; done
+  export WINDIR="$work/big/Windows"
+  for page in "${pages[@]}"; do record "big:$page" measure "$dremlin" "$page"; done
+  export WINDIR="$work/save/Windows"
+  for page in "${pages[@]}"; do
+    # Which of the two goes first changes from round to round.
+    buttons=(CmdCancel cmdOK)
+    [ $((round % 2)) -eq 0 ] || buttons=(cmdOK CmdCancel)
+    for button in "${buttons[@]}"; do
+      fresh_var_ini
+      DREMLIN_EXIT_WHEN_SHOWN="click:$button" record "$button:$page" measure "$dremlin" "$page"
+      if [ "$button" = cmdOK ] && [ "$(date -r "$save_ini" +%Y)" = 2001 ]; then
+        echo "OK on $page did not write var.ini" >&2
+        exit 1
+      fi
+    done
+  done
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $(stat -f -c %T "$work")" \
+  -v size="$(stat -c %s "$work/var.ini")" -v lines="$(wc -l <"$work/var.ini")" \
+  -v load="$load_before -> $load_after" '
+  function median(a, n,   b, i, j, t) {
+    for (i = 1; i <= n; i++) b[i] = a[i]
+    for (i = 2; i <= n; i++) { t = b[i]; for (j = i - 1; j > 0 && b[j] > t; j--) b[j + 1] = b[j]; b[j + 1] = t }
+    return (n % 2) ? b[(n + 1) / 2] : (b[n / 2] + b[n / 2 + 1]) / 2
   }
-  { bare[NR] = $1; menu[NR] = $2; about[NR] = $3; arm[NR] = $4; big[NR] = $5
-    rmenu[NR] = $2 / $1; rabout[NR] = $3 / $1; rarm[NR] = $4 / $1; rbig[NR] = $5 / $1 }
+  # The median of a case over the rounds: of its time, of its time over the bare window time
+  # in the same round, of its peak memory over the bare window peak in the same round.
+  function summarise(c,   r, t, q, m) {
+    for (r = 0; r < runs; r++) { t[r + 1] = time[c, r]; q[r + 1] = time[c, r] / time["bare", r]; m[r + 1] = peak[c, r] / peak["bare", r] }
+    T = median(t, runs) / 1000; Q = median(q, runs); M = median(m, runs)
+    for (r = 0; r < runs; r++) t[r + 1] = peak[c, r]
+    P = median(t, runs) / 1024
+  }
+  function mark(ok) { checked++; if (ok) { passed++; return "pass" } return "FAIL" }
+  { time[$2, $1] = $3; peak[$2, $1] = $4 }
   END {
-    printf "%-36s %7.1f ms\n", "bare Qt window", median(bare, NR) / 1000
-    printf "%-36s %7.1f ms   ratio %.3f\n", "dremlin (menu)", median(menu, NR) / 1000, median(rmenu, NR)
-    printf "%-36s %7.1f ms   ratio %.3f\n", "dremlin (VAbout)", median(about, NR) / 1000, median(rabout, NR)
-    printf "%-36s %7.1f ms   ratio %.3f\n", "dremlin (VArm)", median(arm, NR) / 1000, median(rarm, NR)
-    printf "%-36s %7.1f ms   ratio %.3f\n", "dremlin (VArm, 200,000-line var.ini)", median(big, NR) / 1000, median(rbig, NR)
-    printf "(%d rounds, medians; ratio: median over the rounds; targets: menu and About box at most\n", runs
-    printf " 1.15, the reinforcement page with the 200,000-line var.ini at most 1.5)\n"
-  }' "$rounds"
+    n = split(pages, page, " ")
+    summarise("bare")
+    printf "1. Start-up, launch to first window, demo installation\n"
+    printf "%-22s %9s %7s %9s %5s   %9s %7s %9s %5s\n", "window", "time", "ratio", "target", "", "peak mem", "ratio", "target", ""
+    printf "%-22s %6.1f ms %7s %9s %5s   %6.1f MB\n", "bare Qt window", T, "", "", "", P
+    windows = "menu VAbout " pages
+    k = split(windows, window, " ")
+    for (i = 1; i <= k; i++) {
+      summarise(window[i])
+      printf "%-22s %6.1f ms %7.3f %9s %5s   %6.1f MB %7.3f %9s %5s\n", window[i], T, Q, "<= 1.10", mark(Q <= 1.10), P, M, "<= 1.10", mark(M <= 1.10)
+    }
+    printf "\n2. Start-up, the pages with a var.ini of %d lines (%.1f MB), warm in the page cache\n", lines, size / 1048576
+    for (i = 1; i <= n; i++) {
+      summarise("big:" page[i])
+      printf "%-22s %6.1f ms %7.3f %9s %5s   %6.1f MB %7.3f\n", page[i], T, Q, "<= 1.20", mark(Q <= 1.20), P, M
+    }
+    printf "\n3. Save into that var.ini (fresh copy each run, synced, out of the page cache; %s):\n", fs
+    printf "   OK -> end minus Annuler -> end, median of the differences within a round\n"
+    printf "%-22s %9s %12s %9s %9s %5s\n", "page", "OK", "Annuler", "save", "target", ""
+    for (i = 1; i <= n; i++) {
+      for (r = 0; r < runs; r++) d[r + 1] = time["cmdOK:" page[i], r] - time["CmdCancel:" page[i], r]
+      summarise("cmdOK:" page[i]); ok = T
+      summarise("CmdCancel:" page[i]); cancel = T
+      save = median(d, runs) / 1000
+      printf "%-22s %6.1f ms %9.1f ms %+6.1f ms %9s %5s\n", page[i], ok, cancel, save, "<= 15 ms", mark(save <= 15)
+    }
+    printf "\n%d of %d targets met. %d rounds (after warm-up), medians; ratios are medians over the rounds\n", passed, checked, runs
+    printf "of the figure over the bare window figure of the same round. Load average: %s.\n", load
+  }' "$data"
