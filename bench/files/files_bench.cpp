@@ -1,7 +1,15 @@
 // Large files: how long loading a var.ini or a language catalogue takes and how much memory
 // it needs, against the size of the file. Each case runs in a process of its own, so that its
 // peak memory is its own: the peak is reset when the case starts (/proc/self/clear_refs) and
-// read when it ends. Saving into the large var.ini is timed too.
+// read when it ends. Its file was written once by the parent and is synced and dropped from
+// the page cache before the case starts, so that it is read from the disk as by a program
+// just started (on tmpfs it stays in memory). Saving into the large var.ini is timed too.
+//
+// Targets, printed beside each figure and marked pass or FAIL:
+//   loading (a var.ini or a catalogue) needs less than three times the size of the file;
+//   a 50 MB var.ini or catalogue opens in under 2 s;
+//   a save into a 200,000-line var.ini takes at most 15 ms (the whole program's save, OK
+//   against "Annuler", is timed by bench/startup/run.sh against the same target).
 // Usage: dremlin_files_bench [folder for the files]   (default: the temporary folder)
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../coldfile.h"
 #include "legends/legends.h"
 #include "lsp/lspwriter.h"
 #include "store/loaders.h"
@@ -85,7 +94,17 @@ struct Case {
     const char* name;
     QString file;
     std::function<void()> run;
+    double timeTarget = 0;   // milliseconds at most; 0: none here
+    double memoryTarget = 0; // memory grown over the file's size, below; 0: none
 };
+
+// "<= 15 ms pass", or blanks when the case has no such target.
+QByteArray verdict(const char* form, double target, double figure)
+{
+    if (target <= 0)
+        return QByteArray(16, ' ');
+    return QString::asprintf(form, target).toLatin1() + (figure <= target ? " pass" : " FAIL");
+}
 
 void runCase(const Case& c)
 {
@@ -96,6 +115,7 @@ void runCase(const Case& c)
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");
         reset.close();
+        bench::dropFromPageCache(c.file);
         const qint64 before = statusKilobytes("VmRSS:");
         const double start = seconds();
         c.run();
@@ -103,8 +123,10 @@ void runCase(const Case& c)
         const qint64 peak = statusKilobytes("VmHWM:");
         const double size = double(QFileInfo(c.file).size()) / (1 << 20);
         const double grown = double(peak - before) / 1024;
-        std::printf("%-44s %8.1f MB %9.1f ms %9.1f MB %6.2f x\n", c.name, size, elapsed * 1000, grown,
-                    size > 0 ? grown / size : 0.0);
+        const double ratio = size > 0 ? grown / size : 0.0;
+        std::printf("%-42s %7.1f MB %9.1f ms %s %8.1f MB %6.2f x %s\n", c.name, size, elapsed * 1000,
+                    verdict("<= %5.0f ms", c.timeTarget, elapsed * 1000).constData(), grown, ratio,
+                    verdict("< %.0f x", c.memoryTarget, ratio).constData());
         std::fflush(stdout);
         ::_exit(0);
     }
@@ -116,6 +138,7 @@ void runCase(const Case& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::freshLargeBuffers();
     QTemporaryDir scratch(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/files-bench-XXXXXX")
                                    : QDir::tempPath() + QStringLiteral("/files-bench-XXXXXX"));
     const QDir dir(scratch.path());
@@ -182,16 +205,17 @@ int main(int argc, char** argv)
     };
 
     const auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
-    std::printf("%-44s %11s %12s %12s %8s\n", "case", "file", "time", "peak memory", "/ file");
+    std::printf("%-42s %10s %12s %-16s %11s %8s %s\n", "case", "file", "time", " target", "peak memory", "/ file",
+                "target");
     const Case cases[] = {
-        {"open the page, var.ini of 200,000 lines", file("Variables/small/var.ini"), openPage("small")},
-        {"open the page, var.ini of empty lines", file("Variables/empty/var.ini"), openPage("empty")},
-        {"open the page, var.ini of keys", file("Variables/keys/var.ini"), openPage("keys")},
-        {"save the page, var.ini of 200,000 lines", file("Variables/small/var.ini"), save("small")},
-        {"save the page, var.ini of keys", file("Variables/keys/var.ini"), save("keys")},
-        {"load a catalogue", file("Lang/PelVORMsg_FRA.txt"), loadCatalogue("FRA")},
-        {"load a catalogue", file("Lang/PelVORMsg_BIG.txt"), loadCatalogue("BIG")},
-        {"load a catalogue of empty lines", file("Lang/PelVORMsg_NIL.txt"), loadCatalogue("NIL")},
+        {"open the page, var.ini of 200,000 lines", file("Variables/small/var.ini"), openPage("small"), 0, 3},
+        {"open the page, var.ini of empty lines", file("Variables/empty/var.ini"), openPage("empty"), 2000, 3},
+        {"open the page, var.ini of keys", file("Variables/keys/var.ini"), openPage("keys"), 2000, 3},
+        {"save the page, var.ini of 200,000 lines", file("Variables/small/var.ini"), save("small"), 15, 0},
+        {"save the page, var.ini of keys", file("Variables/keys/var.ini"), save("keys"), 0, 0},
+        {"load a catalogue", file("Lang/PelVORMsg_FRA.txt"), loadCatalogue("FRA"), 2000, 3},
+        {"load a catalogue", file("Lang/PelVORMsg_BIG.txt"), loadCatalogue("BIG"), 0, 3},
+        {"load a catalogue of empty lines", file("Lang/PelVORMsg_NIL.txt"), loadCatalogue("NIL"), 0, 3},
     };
     for (const Case& c : cases)
         runCase(c);

@@ -1,15 +1,24 @@
 // The save step's cost: the LSP text of a 100-key page and the batch write of its keys into
 // a var.ini of 20, 20,000 and 200,000 lines, both files written, synced and put in place as
 // the program does; 64 new keys saved into a section of 200,000 lines; and the loading of a
-// section from the same files. Files go to the temporary folder ($TMPDIR): on tmpfs the
-// figures leave out the disk's sync, on a disk they include it.
+// section from the same files. Each iteration times what a user waits for: a new var.ini,
+// synced and out of the page cache, large buffers in fresh memory, and for the loading a file
+// whose bytes differ from the last one read, so that it is scanned again. Files go to the
+// temporary folder ($TMPDIR): on a disk the figures include the disk's reads and syncs, on
+// tmpfs they leave them out.
+//
+// Targets, printed beside each figure:
+//   saveStep/200000, saveNewKeys/200000: at most 15 ms (the whole program's save, OK against
+//     "Annuler", is timed by bench/startup/run.sh against the same target);
+//   loadSection/200000: part of a page's start-up, which must stay within 1.20 times a bare
+//     Qt window's (bench/startup/run.sh).
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../coldfile.h"
 #include "lsp/lspwriter.h"
-#include "platform/textfile.h"
 #include "store/loaders.h"
 
 namespace {
@@ -45,9 +54,12 @@ void saveStep(benchmark::State& state)
     QTemporaryDir dir;
     const QString ini = pathText(dir.filePath(QStringLiteral("var.ini")));
     const QByteArray original = varIni(int(state.range(0)));
+    if (state.range(0) == 200000)
+        state.SetLabel("target <= 15 ms");
     for (auto _ : state) {
         state.PauseTiming();
-        platform::replaceFile(ini, original, nullptr);
+        if (!bench::writeColdFile(dir.filePath(QStringLiteral("var.ini")), original))
+            state.SkipWithError("var.ini not written");
         state.ResumeTiming();
 
         lsp::SaveFiles files;
@@ -84,9 +96,11 @@ void saveNewKeys(benchmark::State& state)
         files.lspLines << lsp::settingLine(key, QString::number(k), QStringLiteral(")"));
         files.iniWrites.append({QStringLiteral("Var_Arm"), key, QString::number(k)});
     }
+    state.SetLabel("target <= 15 ms");
     for (auto _ : state) {
         state.PauseTiming();
-        platform::replaceFile(ini, original, nullptr);
+        if (!bench::writeColdFile(dir.filePath(QStringLiteral("var.ini")), original))
+            state.SkipWithError("var.ini not written");
         state.ResumeTiming();
         QString error;
         if (!lsp::writeSaveFiles(files, &error))
@@ -95,19 +109,25 @@ void saveNewKeys(benchmark::State& state)
 }
 BENCHMARK(saveNewKeys)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// What a page's opening costs on the same files: its section loaded from var.ini, read
-// afresh each time (a file put in place again is a changed file).
+// What a page's opening costs on the same files: its section loaded from var.ini. The store
+// keeps the file it scanned as long as the bytes are the same, so every other iteration
+// writes a file one letter apart ("[other0]"): each one is read from the disk and scanned
+// again, as in a process that just started.
 void loadSection(benchmark::State& state)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("user"));
-    const QString ini = pathText(dir.filePath(QStringLiteral("user/var.ini")));
-    const QByteArray bytes = varIni(int(state.range(0)));
+    const QString ini = dir.filePath(QStringLiteral("user/var.ini"));
+    QByteArray bytes = varIni(int(state.range(0)));
+    if (state.range(0) == 200000)
+        state.SetLabel("part of a page's start-up: within 1.20x a bare window (bench/startup/run.sh)");
     store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value::fromText(pathText(dir.path())));
     store::settings().set(store::Group::InstallInfo, store::key::CurrentUser, store::Value::fromText(QStringLiteral("user")));
     for (auto _ : state) {
         state.PauseTiming();
-        platform::replaceFile(ini, bytes, nullptr);
+        bytes[1] = bytes.at(1) == 'O' ? 'o' : 'O';
+        if (!bench::writeColdFile(ini, bytes))
+            state.SkipWithError("var.ini not written");
         state.ResumeTiming();
         store::LoadVarArm();
     }
@@ -119,6 +139,7 @@ BENCHMARK(loadSection)->Arg(20)->Arg(20000)->Arg(200000)->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::freshLargeBuffers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
