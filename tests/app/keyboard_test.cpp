@@ -296,6 +296,7 @@ TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     const int tab = tabOf(field);
     EXPECT_EQ(tabs->tab(), tab);
+    uitest::screenshot(window, QStringLiteral("focus_by_tab_") + QLatin1String(GetParam().label));
 
     QTest::keyClicks(field, QStringLiteral("abc"));
     uitest::tab(window);
