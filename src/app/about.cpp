@@ -25,7 +25,7 @@ forms::Design aboutDesign()
 {
     // clang-format off
     forms::Design design{
-        Control(Kind::Button, "cmdOK", "", "OK", 3720, 3600, 1095, 375).tabIndex(0),
+        Control(Kind::Button, "cmdOK", "", "OK", 3720, 3600, 1095, 375).tabIndex(0).cancel(),
         Control(Kind::Button, "Command1", "", "Info système", 2760, 1800, 1455, 375).tabIndex(1),
         Control(Kind::Label, "txt_about(0)", "", "dremlin", 720, 0, 3015, 420).font("Liberation Sans", 24, true, true),
         Control(Kind::Label, "txt_about(4)", "", "Ce produit a été développé par", 728, 2275, 0, 0).autoSize(),

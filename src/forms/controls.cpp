@@ -1,5 +1,6 @@
 #include "forms/controls.h"
 
+#include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -218,6 +219,98 @@ void ShapeControl::paintEvent(QPaintEvent*)
         painter.drawRect(inner);
 }
 
+// ---- PushButton, OptionButton -----------------------------------------------------------
+
+namespace {
+
+bool isPlainKey(const QKeyEvent* event)
+{
+    return !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+} // namespace
+
+PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    // Not a dialog's default button: it is drawn as designed and only Enter on it presses it.
+    setAutoDefault(false);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isPlainKey(event)) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+
+QList<QAbstractButton*> OptionButton::reachableInTabOrder(const QButtonGroup* group)
+{
+    QList<QAbstractButton*> options;
+    const QList<QAbstractButton*> members = group->buttons();
+    if (members.isEmpty())
+        return options;
+    QWidget* window = members.first()->window();
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        auto* option = qobject_cast<QAbstractButton*>(w);
+        if (option && members.contains(option) && option->isEnabled() && option->isVisibleTo(window))
+            options.append(option);
+    }
+    return options;
+}
+
+QAbstractButton* OptionButton::tabStop(const QButtonGroup* group)
+{
+    const QList<QAbstractButton*> options = reachableInTabOrder(group);
+    for (QAbstractButton* option : options)
+        if (option->isChecked())
+            return option;
+    return options.value(0);
+}
+
+void OptionButton::setCheckedAlone(QAbstractButton* option, bool on)
+{
+    QButtonGroup* group = option->group();
+    const bool exclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
+    const bool autoExclusive = option->autoExclusive();
+    option->setAutoExclusive(false);
+    option->setChecked(on);
+    option->setAutoExclusive(autoExclusive);
+    if (group)
+        group->setExclusive(exclusive);
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Select) && isChecked() && isPlainKey(event)) {
+        event->accept();
+        return;
+    }
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
+    if ((forward || backward) && isPlainKey(event) && group()) {
+        event->accept();
+        const QList<QAbstractButton*> options = reachableInTabOrder(group());
+        const int at = options.indexOf(this);
+        if (at < 0 || options.size() < 2)
+            return;
+        QAbstractButton* next = options[(at + (forward ? 1 : options.size() - 1)) % options.size()];
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (!next->isChecked())
+            next->click();
+        return;
+    }
+    QRadioButton::keyPressEvent(event);
+}
+
 // ---- TabControl -------------------------------------------------------------------------
 
 class TabHeader : public QWidget {
@@ -270,6 +363,31 @@ QRect TabControl::tabRect(int index) const
     const int right = (column + 1) * width() / m_tabsPerRow;
     const int top = (rows - 1 - fromPage) * m_tabHeight;
     return QRect(left, top, right - left, m_tabHeight);
+}
+
+QWidget* TabControl::pageOf(const QWidget* control, TabControl** tabs, int* index)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (auto* owner = qobject_cast<TabControl*>(w->parentWidget())) {
+            const int tab = owner->m_pages.indexOf(const_cast<QWidget*>(w));
+            if (tab >= 0) {
+                if (tabs)
+                    *tabs = owner;
+                if (index)
+                    *index = tab;
+                return const_cast<QWidget*>(w);
+            }
+        }
+    }
+    return nullptr;
+}
+
+void TabControl::bringToFront(const QWidget* control)
+{
+    TabControl* tabs = nullptr;
+    int index = -1;
+    for (const QWidget* w = control; (w = pageOf(w, &tabs, &index)); w = tabs)
+        tabs->setTab(index);
 }
 
 void TabControl::setTab(int index)

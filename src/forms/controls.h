@@ -7,10 +7,13 @@
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class QButtonGroup;
 class QSvgRenderer;
 
 namespace forms {
@@ -73,6 +76,37 @@ private:
     QRect captionRect() const;
 };
 
+// A push button that Enter presses too when it has the focus, as on every window of the
+// platform the designs come from, not only in dialogs.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    PushButton(const QString& caption, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// An option button, a member of its container's group. The arrow keys move the choice to the
+// group's previous or next option in the Tab order, as a click would; Space on the chosen
+// option changes nothing.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    OptionButton(const QString& caption, QWidget* parent);
+
+    // The options of a group that the user can reach, in the window's Tab order.
+    static QList<QAbstractButton*> reachableInTabOrder(const QButtonGroup* group);
+    // The group's one Tab stop: its chosen option, or its first when none can be.
+    static QAbstractButton* tabStop(const QButtonGroup* group);
+    // Chooses or clears an option without its group's exclusivity: the other options keep
+    // their state, so a group may be left with none chosen.
+    static void setCheckedAlone(QAbstractButton* option, bool on);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A straight line of a sketch, from one point to another in its container's coordinates.
 // It never takes the mouse, so the controls under it stay usable.
 class LineControl : public QWidget {
@@ -130,6 +164,13 @@ public:
     // The font a tab's caption is drawn in: the tab font, or a smaller one where the caption
     // would not fit its tab whole.
     QFont captionFont(int index) const;
+
+    // The tab page a control lies on, the innermost when tab controls are nested: the page,
+    // with its tab control and tab; nullptr when the control lies on no tab.
+    static QWidget* pageOf(const QWidget* control, TabControl** tabs = nullptr, int* index = nullptr);
+    // Brings to the front every tab the control lies on, so that a control taking the focus
+    // is seen. Each tab selected raises tabChanged, as a click does.
+    static void bringToFront(const QWidget* control);
 
     QRect tabRect(int index) const;
     int headerHeight() const;

@@ -1,5 +1,7 @@
 #include "forms/form.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QShortcut>
 #include <QTimer>
 #include <utility>
@@ -91,7 +93,23 @@ Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, co
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(title);
     setFixedSize(px(clientWidthTwips), px(clientHeightTwips));
+    // Escape is one rule for every window: it presses whichever button is the cancel button.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (m_cancelButton && m_cancelButton->isEnabled())
+            m_cancelButton->click();
+    });
+    // The pages of the tabs not shown stay in the focus chain: whatever moves the focus onto
+    // one of their controls (Tab, a field given the focus back, the program) shows its tab.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            TabControl::bringToFront(now);
+    });
     build(design);
+}
+
+void Form::setCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
 }
 
 QWidget* Form::control(const QString& name) const
@@ -176,11 +194,9 @@ QWidget* Form::create(const Control& row, QWidget* container)
         break;
     }
     case Kind::Button:
-        widget = new QPushButton(row.caption, container);
-        static_cast<QPushButton*>(widget)->setAutoDefault(false);
+        widget = new PushButton(row.caption, container);
         if (row.cancelValue)
-            connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated,
-                    static_cast<QPushButton*>(widget), &QPushButton::click);
+            setCancelButton(static_cast<QPushButton*>(widget));
         break;
     case Kind::CheckBox: {
         auto* box = new CheckBox(row.caption, container);
@@ -189,10 +205,18 @@ QWidget* Form::create(const Control& row, QWidget* container)
         widget = box;
         break;
     }
-    case Kind::Option:
-        widget = new QRadioButton(row.caption, container);
-        static_cast<QRadioButton*>(widget)->setChecked(row.checkedValue);
+    case Kind::Option: {
+        auto* option = new OptionButton(row.caption, container);
+        option->setChecked(row.checkedValue);
+        // Each container's options are a group of their own: the toolkit's automatic
+        // exclusivity would reach the options of the frames and tabs within the container.
+        QButtonGroup*& group = m_optionGroups[container];
+        if (!group)
+            group = new QButtonGroup(container);
+        group->addButton(option);
+        widget = option;
         break;
+    }
     case Kind::Frame:
         widget = new FrameBox(row.caption, container);
         break;
@@ -244,6 +268,29 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) && !static_cast<QWidget*>(watched)->hasFocus())
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    // Only the group's tab stop takes the focus from Tab, and none of the group the focus is
+    // leaving. The others are taken out of the Tab order for this one move.
+    QWidget* focus = focusWidget();
+    std::vector<std::pair<QAbstractButton*, Qt::FocusPolicy>> skipped;
+    for (const QButtonGroup* group : std::as_const(m_optionGroups)) {
+        const QList<QAbstractButton*> options = group->buttons();
+        const bool leaving = options.contains(focus);
+        QAbstractButton* stop = leaving ? nullptr : OptionButton::tabStop(group);
+        for (QAbstractButton* option : options) {
+            if (option != stop && option != focus && (option->focusPolicy() & Qt::TabFocus)) {
+                skipped.emplace_back(option, option->focusPolicy());
+                option->setFocusPolicy(Qt::ClickFocus);
+            }
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    for (const auto& [option, policy] : skipped)
+        option->setFocusPolicy(policy);
+    return moved;
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QString>
 #include <QWidget>
 #include <span>
 #include <vector>
+
+class QButtonGroup;
 
 namespace forms {
 
@@ -109,6 +112,10 @@ public:
     StartPosition startPosition() const { return m_startPosition; }
     void setStartPosition(StartPosition position) { m_startPosition = position; }
 
+    // The button Escape presses, wherever the focus is in the window: "Annuler" on a page,
+    // "Quitter" on the menu, the About box's OK.
+    void setCancelButton(QAbstractButton* button);
+
     // The load step, run once when the window is created, before it is first shown.
     virtual void load() {}
 
@@ -120,6 +127,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab stop once on each option group, on its chosen option.
+    bool focusNextPrevChild(bool next) override;
 
 public:
 
@@ -132,6 +141,9 @@ private:
     QWidget* create(const Control& row, QWidget* container);
 
     QHash<QString, QWidget*> m_controls;
+    // One group per container that holds option buttons, as the designs group them.
+    QHash<QWidget*, QButtonGroup*> m_optionGroups;
+    QAbstractButton* m_cancelButton = nullptr;
     StartPosition m_startPosition = StartPosition::CenterScreen;
     bool m_centreWhenShown = false;
 };

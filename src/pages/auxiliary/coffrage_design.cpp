@@ -72,7 +72,7 @@ forms::Design coffrageDesign()
         Control(Kind::Button, "Command1", "", "Choisir", 120, 4080, 1095, 375),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1440, 4080, 1095, 375),
         Control(Kind::Button, "cmdOK", "", "OK", 4680, 4080, 1095, 375),
-        Control(Kind::Button, "CmdCancel", "", "Annuler", 5880, 4080, 1095, 375).cancel(),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 5880, 4080, 1095, 375),
 
         // Tab 0 "Niveaux"
         Control(Kind::Frame, "Frame3", "SSTab1:0", "En plan", 120, 660, 2160, 795),

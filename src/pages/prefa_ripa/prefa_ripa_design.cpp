@@ -22,7 +22,7 @@ forms::Design sharedControls()
         Control(Kind::Button, "Command1", "", "Choisir", 120, 2760, 1095, 375),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1320, 2760, 975, 375),
         Control(Kind::Button, "cmdOK", "", "OK", 2640, 2760, 975, 375),
-        Control(Kind::Button, "CmdCancel", "", "Annuler", 3720, 2760, 975, 375).cancel(),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 3720, 2760, 975, 375),
 
         // Tab 1 "Flèche": an arrowhead pointing left, its tip at 1080, 1440, filled by thick
         // strokes, a mark across the tip, and dimension lines that the fields sit on. The

@@ -15,8 +15,11 @@ class Checker {
 public:
     Checker(const PageSpec& spec, const forms::Design& design) : m_spec(spec)
     {
-        for (const forms::Control& control : design)
+        for (const forms::Control& control : design) {
             m_kinds.insert(control.name, control.kind);
+            if (control.kind == Kind::Option)
+                m_optionContainers.insert(control.name, control.parent);
+        }
     }
 
     void expect(const char* name, std::initializer_list<Kind> kinds, const char* what)
@@ -96,6 +99,7 @@ private:
             expect(setting.control, {Kind::TextBox}, "checked field");
         for (const Member& member : setting.members)
             expectMember(setting, member);
+        checkOptionGroup(setting);
         if (!setting.key)
             return;
         const store::KeyDef* def = store::findKey(m_spec.group, QLatin1String(setting.key));
@@ -114,6 +118,27 @@ private:
         }
     }
 
+    // A window groups its option buttons by container: a choice's options must share one, and
+    // no other choice may have options there, or choosing one would clear the other's.
+    void checkOptionGroup(const Setting& setting)
+    {
+        QSet<QString> containers;
+        for (const Member& member : setting.members)
+            if (const auto found = m_optionContainers.find(QLatin1String(member.control)); found != m_optionContainers.end())
+                containers.insert(*found);
+        if (containers.isEmpty())
+            return;
+        const QString choice = QLatin1String(setting.members.front().control);
+        if (containers.size() > 1)
+            m_problems << QStringLiteral("the options of the choice of %1 lie in several containers").arg(choice);
+        for (const QString& container : std::as_const(containers)) {
+            const QString owner = m_groupOwners.value(container, choice);
+            if (owner != choice)
+                m_problems << QStringLiteral("the options of the choices of %1 and %2 share one group").arg(owner, choice);
+            m_groupOwners.insert(container, owner);
+        }
+    }
+
     void checkGroup()
     {
         for (const store::KeyDef& def : store::keyTable(m_spec.group)) {
@@ -129,6 +154,8 @@ private:
 
     const PageSpec& m_spec;
     QHash<QString, Kind> m_kinds;
+    QHash<QString, QString> m_optionContainers; // option -> its container in the design
+    QHash<QString, QString> m_groupOwners;      // container -> the choice whose options it holds
     QSet<QString> m_saved;
     QStringList m_problems;
 };

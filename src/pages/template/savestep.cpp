@@ -181,22 +181,6 @@ private:
     SavePlan& m_plan;
 };
 
-QWidget* tabPageOf(const QWidget* control, forms::TabControl** tabs, int* index)
-{
-    for (const QWidget* w = control; w; w = w->parentWidget()) {
-        if (auto* control = qobject_cast<forms::TabControl*>(w->parentWidget())) {
-            for (int i = 0; i < control->count(); ++i) {
-                if (control->page(i) == w) {
-                    *tabs = control;
-                    *index = i;
-                    return const_cast<QWidget*>(w);
-                }
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The label the user reads beside a control: on its line and to its left, or else right
 // above it, in the same container; failing that, on its line in an enclosing container (a
 // grid of frames whose rows are labelled once, at the left).
@@ -238,7 +222,7 @@ bool userCanReach(const forms::Form& form, const QWidget* control)
     forms::TabControl* tabs = nullptr;
     int index = -1;
     // The pages of the tabs not selected lie out of sight: measure within the control's tab.
-    const QWidget* container = tabPageOf(control, &tabs, &index);
+    const QWidget* container = forms::TabControl::pageOf(control, &tabs, &index);
     if (!container)
         container = &form;
     if (!container->rect().intersects(QRect(control->mapTo(container, QPoint(0, 0)), control->size())))
@@ -251,7 +235,7 @@ QString fieldDescription(const forms::Form& form, const QWidget* control, const 
     QStringList parts;
     forms::TabControl* tabs = nullptr;
     int index = -1;
-    if (tabPageOf(control, &tabs, &index)) {
+    if (forms::TabControl::pageOf(control, &tabs, &index)) {
         QString caption = tabs->tabCaption(index);
         if (caption.isEmpty())
             caption = say("onglet %1", "tab %1").arg(index + 1);
@@ -281,10 +265,8 @@ void takeUserTo(QWidget* control)
 {
     if (!control)
         return;
-    forms::TabControl* tabs = nullptr;
-    int index = -1;
-    if (tabPageOf(control, &tabs, &index) && tabs->tab() != index)
-        tabs->setTab(index);
+    // Shown before it takes the focus, even while the window is not active.
+    forms::TabControl::bringToFront(control);
     control->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->selectAll();

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "forms/controls.h"
 #include "forms/form.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
@@ -76,10 +77,7 @@ void selectOption(forms::Form& form, const char* option)
 
 void setOptionSilently(forms::Form& form, const char* option, bool on)
 {
-    auto* button = form.get<QRadioButton>(QLatin1String(option));
-    button->setAutoExclusive(false);
-    button->setChecked(on);
-    button->setAutoExclusive(true);
+    forms::OptionButton::setCheckedAlone(form.get<QRadioButton>(QLatin1String(option)), on);
 }
 
 bool isChosen(const forms::Form& form, const QString& control)

@@ -40,6 +40,7 @@ void SettingsPage::wireFrame()
     }
     if (QPushButton* quit = button(*this, m_spec.cancelButton)) {
         connect(quit, &QPushButton::clicked, this, [] { shell::QuitProgram(); });
+        setCancelButton(quit);
         leaving.push_back(quit);
     }
     QPushButton* about = button(*this, m_spec.aboutButton);

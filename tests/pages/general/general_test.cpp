@@ -346,7 +346,10 @@ TEST_F(GeneralPage, AStoredForeignLanguageOpensOnTab4AndFrenchThenCancelWritesNo
     install.useLanguage(QStringLiteral("ENG"));
     auto* page = open();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->tabControl()->tab(), 4);
+    // The load ends on tab 4, but the first focus goes to the layer-name box of tab 0, which
+    // brings its tab to the front: nothing is typed into a box out of sight.
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Val4"));
+    EXPECT_EQ(page->tabControl()->tab(), 0);
     EXPECT_TRUE(chosen(page, "Option5(1)"));
     EXPECT_FALSE(page->control("Option5(1)")->isEnabled());
     EXPECT_EQ(page->windowTitle(), legend("ENG", 715));

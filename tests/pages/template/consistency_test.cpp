@@ -64,4 +64,19 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
 }
 
+// The window groups options by container: a choice spread over two groups, or sharing one
+// with another choice, would let one choice clear the other.
+TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)
+{
+    page::PageSpec spec = mesh::treillisSpec();
+    spec.settings.push_back(page::choice("ch_artec", page::ValueForm::Member, page::Show::Exact,
+                                         {{"Option11", "8", ""}, {"Option3", "9", ""}}));
+    spec.settings.push_back(page::choice("layere", page::ValueForm::Member, page::Show::Exact, {{"Option4", "1", ""}}));
+    const QString problems = page::tableProblems(spec, mesh::treillisDesign()).join(QLatin1Char('\n'));
+    for (const char* expected : {"the options of the choice of Option11 lie in several containers",
+                                 "the options of the choices of Option3 and Option11 share one group",
+                                 "the options of the choices of Option3 and Option4 share one group"})
+        EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
+}
+
 } // namespace
