@@ -382,6 +382,16 @@ QWidget* TabControl::pageOf(const QWidget* control, TabControl** tabs, int* inde
     return nullptr;
 }
 
+bool TabControl::isInFront(const QWidget* control)
+{
+    TabControl* tabs = nullptr;
+    int index = -1;
+    for (const QWidget* w = control; (w = pageOf(w, &tabs, &index)); w = tabs)
+        if (tabs->tab() != index)
+            return false;
+    return true;
+}
+
 void TabControl::bringToFront(const QWidget* control)
 {
     TabControl* tabs = nullptr;

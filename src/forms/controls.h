@@ -171,6 +171,8 @@ public:
     // Brings to the front every tab the control lies on, so that a control taking the focus
     // is seen. Each tab selected raises tabChanged, as a click does.
     static void bringToFront(const QWidget* control);
+    // Whether every tab the control lies on is the selected one.
+    static bool isInFront(const QWidget* control);
 
     QRect tabRect(int index) const;
     int headerHeight() const;

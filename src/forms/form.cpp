@@ -314,6 +314,25 @@ void Form::centerOnScreen()
 
 void Form::showEvent(QShowEvent* event)
 {
+    // A load step may leave another tab in front than the one of the first control: the
+    // window opens on the tab the load chose, its focus on that tab's first control in the
+    // Tab order (or the first control in sight when that tab holds none).
+    if (QWidget* focus = focusWidget(); focus && !TabControl::isInFront(focus)) {
+        QWidget* inSight = nullptr;
+        for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)
+                || !TabControl::isInFront(w) || !rect().intersects(QRect(w->mapTo(this, QPoint()), w->size())))
+                continue;
+            if (TabControl::pageOf(w)) {
+                inSight = w;
+                break;
+            }
+            if (!inSight)
+                inSight = w;
+        }
+        if (inSight)
+            inSight->setFocus(Qt::TabFocusReason);
+    }
     QWidget::showEvent(event);
     if (std::exchange(m_centreWhenShown, false))
         QTimer::singleShot(0, this, [this] { centerOnScreen(); });

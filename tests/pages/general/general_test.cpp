@@ -346,10 +346,12 @@ TEST_F(GeneralPage, AStoredForeignLanguageOpensOnTab4AndFrenchThenCancelWritesNo
     install.useLanguage(QStringLiteral("ENG"));
     auto* page = open();
     ASSERT_TRUE(page);
-    // The load ends on tab 4, but the first focus goes to the layer-name box of tab 0, which
-    // brings its tab to the front: nothing is typed into a box out of sight.
-    EXPECT_EQ(uitest::focusName(), QStringLiteral("Val4"));
-    EXPECT_EQ(page->tabControl()->tab(), 0);
+    // The load ends on tab 4 and the page opens there, its focus on the first control of
+    // that tab, not in the layer-name box of tab 0 out of sight.
+    EXPECT_EQ(page->tabControl()->tab(), 4);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(page->tabControl()->page(4)->isAncestorOf(focus)) << qPrintable(uitest::focusName());
     EXPECT_TRUE(chosen(page, "Option5(1)"));
     EXPECT_FALSE(page->control("Option5(1)")->isEnabled());
     EXPECT_EQ(page->windowTitle(), legend("ENG", 715));
