@@ -240,3 +240,45 @@ TEST(CheckBoxTest, ACaptionWiderThanATallBoxWrapsAndTheWholeBoxTakesTheClick)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TabControl, HidesWhatTheWindowDrawsBeneathIt)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::Line, "Line2", "", "", 0, 0, 3000, 0).lineWidth(2),
+        Control(Kind::Tabs, "SSTab1", "", "A|B|C", 0, 0, 3000, 1500).tabs(3, 3, 300),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shot = form.grab().toImage();
+    int black = 0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            black += shot.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_EQ(black, 0) << "the window's line shows through the row of tabs";
+}
+
+TEST(CheckBox, ABoxLowerThanTheStylesCheckBoxShowsItWhole)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 600, {
+        Control(Kind::CheckBox, "Check1", "", "Forcer les couleurs", 120, 120, 2700, 195).checked(),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* box = form.get<QCheckBox>("Check1");
+    ASSERT_EQ(box->height(), 13);
+    const QImage shot = box->grab().toImage();
+    // The check box's bottom edge is drawn in the box's last row: darker than the window.
+    const QColor window = box->palette().color(QPalette::Window);
+    int edge = 0;
+    for (int x = 2; x < 10; ++x)
+        edge += shot.pixelColor(x, shot.height() - 1).lightness() < window.lightness() - 40;
+    EXPECT_EQ(edge, 8);
+}
+
+} // namespace
