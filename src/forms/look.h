@@ -8,7 +8,8 @@ namespace forms {
 // Qt must not scale. Must run before the application object exists.
 void prepareEnvironment();
 
-// The application-wide font and style the designed geometry was made for.
+// The application-wide font and style the designed geometry was made for; the toolkit's own
+// texts follow the program's language from now on.
 void applyLook(QApplication& app);
 
 } // namespace forms
