@@ -74,7 +74,8 @@ QIcon pictureIcon(const QString& resource)
     QSvgRenderer svg(resource);
     if (!svg.isValid())
         return icon;
-    for (int side : {16, 24, 32, 48}) {
+    // Up to the sizes a title bar asks for on a desktop scaled to 200 %.
+    for (int side : {16, 24, 32, 48, 64, 96}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

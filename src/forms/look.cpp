@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -45,10 +46,8 @@ void translateToolkit(const QString& code)
 
 void prepareEnvironment()
 {
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
-        qputenv("QT_FONT_DPI", "96");
+    // 150 % is drawn at 150 %, not rounded to 100 % or 200 %.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 void applyLook(QApplication& app)
@@ -56,7 +55,8 @@ void applyLook(QApplication& app)
     // Fusion looks the same on every desktop, so the designed sizes fit everywhere.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(style);
-    // The windows were drawn for an 8 point sans serif at 96 dpi: 11 pixels.
+    // The windows were drawn for an 8 point sans serif at 96 dpi: 11 pixels, logical ones, so
+    // that the text grows with the window on a scaled desktop.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     app.setFont(font);
