@@ -75,7 +75,8 @@ QIcon pictureIcon(const QString& resource)
     QSvgRenderer svg(resource);
     if (!svg.isValid())
         return icon;
-    for (int side : {16, 24, 32, 48}) {
+    // Up to the sizes a title bar asks for on a desktop scaled to 200 %.
+    for (int side : {16, 24, 32, 48, 64, 96}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -135,26 +136,28 @@ bool CheckBox::captionFits() const
 
 void CheckBox::paintEvent(QPaintEvent* event)
 {
-    if (!wraps()) {
-        QCheckBox::paintEvent(event);
-        return;
-    }
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     QStyleOptionButton indicator = option;
     indicator.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    // A box designed lower than the style's check box: the check box shrinks to the box's
+    // height rather than lose its bottom edge.
+    const bool low = indicator.rect.height() > height();
+    if (!wraps() && !low) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    if (low)
+        indicator.rect = QRect(indicator.rect.left(), 0, height(), height());
+    QStylePainter painter(this);
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
     const QRect area = captionRect();
-    painter.drawItemText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
-                         QPalette::WindowText);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | (wraps() ? Qt::TextWordWrap : 0);
+    painter.drawItemText(area, flags, palette(), isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = fontMetrics()
-                         .boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text())
-                         .adjusted(-1, 0, 1, 0)
-                         .intersected(rect());
+        focus.rect = fontMetrics().boundingRect(area, flags, text()).adjusted(-1, 0, 1, 0).intersected(rect());
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
@@ -331,6 +334,9 @@ private:
 TabControl::TabControl(QWidget* parent, int tabCount, int tabsPerRow, int tabHeightPx)
     : QWidget(parent), m_tabsPerRow(std::max(1, tabsPerRow)), m_tabHeight(tabHeightPx)
 {
+    // Opaque, as a window of its own: what the design draws on the window beneath it stays
+    // hidden, between the tabs too.
+    setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < tabCount; ++i) {
         auto* page = new QWidget(this);

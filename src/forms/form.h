@@ -66,6 +66,8 @@ struct Control {
     // A label's text centred or to the right instead of to the left.
     Control& align(Qt::Alignment horizontal) { alignValue = horizontal; return *this; }
     Control& selectedTab(int index) { selectedTabValue = index; return *this; }
+    // The height of a row of tabs in twips, as every other length. The design tool shows it in
+    // hundredths of a millimetre: its 529 are 300 twips, its 520 are 295.
     Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
 };
 

@@ -51,6 +51,10 @@ QString QtFilePicker::openFile(const QString& title, const QString& filter, cons
     // The pages take any name: no existence, extension or length test.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The toolkit's own dialog, so that it speaks the program's language and shows the
+    // descriptions alone.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(qtFilter(filter));
     if (!preset.isEmpty()) {
         if (const auto native = platform::nativePath(preset))

@@ -16,7 +16,9 @@ public:
     QString openFile(const QString& title, const QString& filter, const QString& preset) override;
 };
 
-// "Textes (*.TXT)|*.txt|Tous (*.*)|*.*" -> "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)"
+// "Textes (*.TXT)|*.txt|Tous (*.*)|*.*" -> "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)". The
+// file dialog shows only each description, as given: the patterns in both cases are for
+// matching, not for the eye.
 QString qtFilter(const QString& filter);
 
 } // namespace forms

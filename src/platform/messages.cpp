@@ -3,7 +3,9 @@
 namespace platform {
 namespace {
 
+QString g_language;
 bool g_french = true;
+LanguageHandler g_languageHandler = nullptr;
 
 } // namespace
 
@@ -14,7 +16,20 @@ QString say(const char* french, const char* english)
 
 void setProgramLanguage(const QString& code)
 {
+    g_language = code;
     g_french = code.isEmpty() || code.compare(QLatin1String("FRA"), Qt::CaseInsensitive) == 0;
+    if (g_languageHandler)
+        g_languageHandler(code);
+}
+
+QString programLanguage()
+{
+    return g_language;
+}
+
+void setLanguageHandler(LanguageHandler handler)
+{
+    g_languageHandler = handler;
 }
 
 } // namespace platform

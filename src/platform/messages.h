@@ -11,5 +11,11 @@ QString say(const char* french, const char* english);
 // The language code the program speaks in ("FRA" when empty); the settings store sets it
 // whenever the general settings' language changes.
 void setProgramLanguage(const QString& code);
+QString programLanguage();
+
+// Called with the language code each time it is set, so that the toolkit's own texts (file
+// dialog, Yes and No) follow the program's language.
+using LanguageHandler = void (*)(const QString& code);
+void setLanguageHandler(LanguageHandler handler);
 
 } // namespace platform

@@ -14,7 +14,13 @@
 #include "support/core/coresupport.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QComboBox>
+#include <QListView>
+#include <QMessageBox>
 #include <QTimer>
+
+#include "platform/messages.h"
+#include "support/ui/uisupport.h"
 
 using forms::Control;
 using forms::Kind;
@@ -237,6 +243,128 @@ TEST(CheckBoxTest, ACaptionWiderThanATallBoxWrapsAndTheWholeBoxTakesTheClick)
     EXPECT_FALSE(flat->captionFits()) << "a one-line box does not wrap";
     QTest::mouseClick(tall, Qt::LeftButton, {}, QPoint(tall->width() / 2, tall->height() - 3));
     EXPECT_TRUE(tall->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TabControl, HidesWhatTheWindowDrawsBeneathIt)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::Line, "Line2", "", "", 0, 0, 3000, 0).lineWidth(2),
+        Control(Kind::Tabs, "SSTab1", "", "A|B|C", 0, 0, 3000, 1500).tabs(3, 3, 300),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shot = form.grab().toImage();
+    int black = 0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            black += shot.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_EQ(black, 0) << "the window's line shows through the row of tabs";
+}
+
+TEST(CheckBox, ABoxLowerThanTheStylesCheckBoxShowsItWhole)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 600, {
+        Control(Kind::CheckBox, "Check1", "", "Forcer les couleurs", 120, 120, 2700, 195).checked(),
+    });
+    // clang-format on
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* box = form.get<QCheckBox>("Check1");
+    ASSERT_EQ(box->height(), 13);
+    const QImage shot = box->grab().toImage();
+    // The check box's bottom edge is drawn in the box's last row: darker than the window.
+    const QColor window = box->palette().color(QPalette::Window);
+    int edge = 0;
+    for (int x = 2; x < 10; ++x)
+        edge += shot.pixelColor(x, shot.height() - 1).lightness() < window.lightness() - 40;
+    EXPECT_EQ(edge, 8);
+}
+
+} // namespace
+
+namespace {
+
+// The program's language back to its start when a test ends.
+struct LanguageAgain {
+    ~LanguageAgain() { platform::setProgramLanguage(QString()); }
+};
+
+TEST(ToolkitTexts, FollowTheProgramsLanguageThroughEverySwitch)
+{
+    LanguageAgain again;
+    struct Case {
+        const char* code;
+        const char* yes;
+        const char* no;
+        const char* fileType;
+    };
+    // Back and forth, as the general page's language buttons switch it.
+    const Case cases[] = {
+        {"", "&Oui", "&Non", "Fichiers de type :"},
+        {"ENG", "&Yes", "&No", "Files of type:"},
+        {"FRA", "&Oui", "&Non", "Fichiers de type :"},
+        {"DEU", "&Ja", "&Nein", "Dateien des Typs:"},
+        {"ENG", "&Yes", "&No", "Files of type:"},
+    };
+    for (const Case& c : cases) {
+        platform::setProgramLanguage(QString::fromLatin1(c.code));
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            buttons << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            uitest::screenshot(box, QStringLiteral("yesno_%1").arg(QLatin1String(c.code)));
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(forms::QtPrompter().askYesNo(QStringLiteral("Titre"), QStringLiteral("Question ?")));
+        EXPECT_EQ(buttons, (QStringList{QString::fromUtf8(c.yes), QString::fromUtf8(c.no)})) << c.code;
+
+        QString fileType;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileTypeLabel")))
+                fileType = label->text();
+            uitest::screenshot(dialog, QStringLiteral("filedialog_%1").arg(QLatin1String(c.code)));
+            dialog->reject();
+        });
+        forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QString());
+        EXPECT_EQ(fileType, QString::fromUtf8(c.fileType)) << c.code;
+    }
+}
+
+TEST(QtFilePicker, ShowsEachDescriptionOnceAndMatchesEitherCase)
+{
+    testsupport::TempFolder folder;
+    for (const char* name : {"A.EXE", "b.exe", "c.Exe", "d.txt"})
+        folder.write(QString::fromLatin1(name), "x");
+    QStringList filters, shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        for (int i = 0; i < types->count(); ++i)
+            filters << types->itemText(i);
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 3000));
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        dialog->reject();
+    });
+    forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Programmes (*.exe)|*.exe|Tous (*.*)|*.*"),
+                                   folder.pathText(QStringLiteral("b.exe")));
+    EXPECT_EQ(filters, (QStringList{"Programmes (*.exe)", "Tous (*.*)"}));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"A.EXE", "b.exe", "c.Exe"}));
 }
 
 } // namespace

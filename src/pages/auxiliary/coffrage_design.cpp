@@ -65,10 +65,10 @@ const char* const kFocusOrder[] = {
 forms::Design coffrageDesign()
 {
     // Geometry in twips. On a tab, coordinates are the tab control's own: the row of tab
-    // headers takes its top 520 twips.
+    // headers takes its top 295 twips.
     // clang-format off
     forms::Design design{
-        Control(Kind::Tabs, "SSTab1", "", "Niveaux|Arret béton|Axes|Coupe|Marquage|Ombre", 117, 117, 7202, 3861).tabs(6, 6, 520).selectedTab(4),
+        Control(Kind::Tabs, "SSTab1", "", "Niveaux|Arret béton|Axes|Coupe|Marquage|Ombre", 117, 117, 7202, 3861).tabs(6, 6, 295).selectedTab(4),
         Control(Kind::Button, "Command1", "", "Choisir", 120, 4080, 1095, 375),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1440, 4080, 1095, 375),
         Control(Kind::Button, "cmdOK", "", "OK", 4680, 4080, 1095, 375),

@@ -20,14 +20,13 @@ const char* const kFocusOrder[] = {
 forms::Design listeFersDesign()
 {
     // Positions in the client area, in twips. A template-file button stands left of its box,
-    // one row every 480 twips. The two upper frames stand 60 twips lower than first drawn, so
-    // that their titles clear the tab headers.
+    // one row every 480 twips.
     // clang-format off
     forms::Design design{
-        Control(Kind::Tabs, "SSTab1", "", "Gabarits|Dimensions|Divers", 117, 117, 7332, 4927).tabs(3, 3, 520).selectedTab(2),
+        Control(Kind::Tabs, "SSTab1", "", "Gabarits|Dimensions|Divers", 117, 117, 7332, 4927).tabs(3, 3, 295).selectedTab(2),
 
         // Tab 0 "Gabarits"
-        Control(Kind::Frame, "Frame1", "SSTab1:0", "Fichiers gabarit pages de la liste", 237, 657, 3375, 1815),
+        Control(Kind::Frame, "Frame1", "SSTab1:0", "Fichiers gabarit pages de la liste", 237, 597, 3375, 1815),
         Control(Kind::Button, "Command5", "Frame1", "Récapitulation", 357, 957, 1215, 375),
         Control(Kind::TextBox, "Text1", "Frame1", "LST_RECA_PAGE", 1692, 1002, 1800, 285),
         Control(Kind::Button, "Command6", "Frame1", "Armature", 357, 1437, 1215, 375),
@@ -43,7 +42,7 @@ forms::Design listeFersDesign()
         Control(Kind::TextBox, "Text7", "Frame2", "LST_RECA_RIPA", 1692, 3882, 1800, 285),
         Control(Kind::Button, "Command11", "Frame2", "Pannier de sup", 357, 4317, 1215, 375),
         Control(Kind::TextBox, "Text8", "Frame2", "LST_RECA_PASUP", 1692, 4362, 1800, 285),
-        Control(Kind::Frame, "Frame3", "SSTab1:0", "Fichier gabarit ligne d'armature", 3717, 657, 3375, 1335),
+        Control(Kind::Frame, "Frame3", "SSTab1:0", "Fichier gabarit ligne d'armature", 3717, 597, 3375, 1335),
         Control(Kind::Button, "Command12", "Frame3", "Sans erreur", 3837, 957, 975, 375),
         Control(Kind::TextBox, "Text9", "Frame3", "LST_FERS_LIGNE", 4932, 1002, 2040, 285),
         Control(Kind::Button, "Command13", "Frame3", "Avec erreur", 3837, 1437, 975, 375),

@@ -28,11 +28,11 @@ const char* const kFocusOrder[] = {
 forms::Design armatureDesign()
 {
     // Geometry in twips. On a tab, coordinates are the tab control's own: the two rows of tab
-    // headers take its top 1058 twips.
+    // headers take its top 600 twips.
     // clang-format off
     forms::Design design{
         // Window: the tab control and the page buttons
-        Control(Kind::Tabs, "SSTab1", "", "Général|Champ|Flèche|Marque|Attache|Raccord|Pastille|Nappe|Liste de fers", 0, 0, 7215, 3975).tabs(9, 5, 529).font("", 13).selectedTab(6),
+        Control(Kind::Tabs, "SSTab1", "", "Général|Champ|Flèche|Marque|Attache|Raccord|Pastille|Nappe|Liste de fers", 0, 0, 7215, 3975).tabs(9, 5, 300).font("", 13).selectedTab(6),
         Control(Kind::Button, "Command2", "", "Choisir", 120, 4080, 975, 375),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1320, 4080, 975, 375),
         Control(Kind::Button, "cmdOK", "", "OK", 4920, 4080, 975, 375),

@@ -8,13 +8,13 @@ using forms::Kind;
 forms::Design toskDesign()
 {
     // Geometry in twips. The tab control stands at the client area's origin, so a tab's
-    // coordinates are the client area's; its row of tab headers takes the top 529 twips.
+    // coordinates are the client area's; its row of tab headers takes the top 300 twips.
     // The sketches come before the fields: a field written across a dimension line hides
     // that part of the line.
     // clang-format off
     forms::Design design{
         // Window: the tab control and the page buttons
-        Control(Kind::Tabs, "SSTab1", "", "Création Kalvos|Dessin|Flèche|Attache", 0, 0, 4920, 2775).tabs(4, 4, 529).font("", 13),
+        Control(Kind::Tabs, "SSTab1", "", "Création Kalvos|Dessin|Flèche|Attache", 0, 0, 4920, 2775).tabs(4, 4, 300).font("", 13),
         Control(Kind::Button, "Command1", "", "Choisir", 120, 2880, 975, 375),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1200, 2880, 975, 375),
         Control(Kind::Button, "cmdOK", "", "OK", 2760, 2880, 975, 375),

@@ -591,3 +591,61 @@ TEST_F(GeneralPage, EveryTabShowsItsControlsWithCaptionsThatFitInFrenchAndEnglis
 }
 
 } // namespace
+
+namespace {
+
+// ---- The desktop's scale ------------------------------------------------------------------
+
+// Whether the opaque pixels of a control's own picture are those of the window's picture at
+// the given place (in device pixels).
+bool drawnAt(const QImage& window, const QImage& control, QPoint at)
+{
+    int compared = 0;
+    for (int y = 0; y < control.height(); ++y)
+        for (int x = 0; x < control.width(); ++x) {
+            const QRgb pixel = control.pixel(x, y);
+            if (qAlpha(pixel) < 255)
+                continue;
+            if (window.pixel(at.x() + x, at.y() + y) != pixel)
+                return false;
+            ++compared;
+        }
+    return compared > control.width() * control.height() / 2;
+}
+
+// Run at 100 % with the other tests, and on its own on a screen scaled to DREMLIN_SCALE.
+TEST_F(GeneralPage, IsDrawnAtTheDesktopsScaleWithItsDesignedProportions)
+{
+    const double scale = qEnvironmentVariableIsSet("DREMLIN_SCALE") ? qEnvironmentVariable("DREMLIN_SCALE").toDouble() : 1.0;
+    auto* page = open();
+    ASSERT_TRUE(page);
+    ASSERT_DOUBLE_EQ(page->devicePixelRatioF(), scale);
+    EXPECT_EQ(page->size(), QSize(434, 288)) << "6510 x 4320 twips, in logical pixels";
+    page->tabControl()->setTab(2);
+    const QImage shot = page->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(qRound(434 * scale), qRound(288 * scale)));
+    uitest::screenshot(page, QStringLiteral("general_scale%1").arg(scale));
+
+    // "OK" at 4080, 3840 twips, 272 x 256 pixels at 100 %; the text box of the 1:50 level symbol
+    // on the tab shown.
+    for (const auto& [name, designed] : {std::pair{"cmdOK", QPoint(272, 256)}, std::pair{"Text35", QPoint(368, 160)}}) {
+        QWidget* control = uitest::control(page, QLatin1String(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_EQ(control->mapTo(page, QPoint(0, 0)), designed) << name;
+        const QImage own = control->grab().toImage();
+        EXPECT_TRUE(drawnAt(shot, own, QPoint(qRound(designed.x() * scale), qRound(designed.y() * scale)))) << name;
+    }
+
+    // A picture is drawn at the screen's resolution, not enlarged from a picture at 100 %: at
+    // 200 % some pairs of neighbouring device pixels differ.
+    if (scale >= 2) {
+        const QImage picture = uitest::control(page, QStringLiteral("Image25(1)"))->grab().toImage();
+        int finer = 0;
+        for (int y = 0; y + 1 < picture.height(); y += 2)
+            for (int x = 0; x + 1 < picture.width(); x += 2)
+                finer += picture.pixel(x, y) != picture.pixel(x + 1, y) || picture.pixel(x, y) != picture.pixel(x, y + 1);
+        EXPECT_GT(finer, 10);
+    }
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 #include "pages/prefa_ripa/prefa_ripa_design.h"
 #include "pages/reinforcement/armature.h"
 #include "pages/reinforcement/armature_design.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 #include "pages/template/consistency.h"
 #include "pages/tosk/tosk.h"
 #include "pages/tosk/tosk_design.h"
@@ -77,6 +79,25 @@ TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)
                                  "the options of the choices of Option3 and Option11 share one group",
                                  "the options of the choices of Option3 and Option4 share one group"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageDesigns, NoControlOfATabStandsOverTheRowOfTabs)
+{
+    for (const PageTables& page : kPages) {
+        forms::Form form(QString::fromLatin1(page.name), 15000, 15000, page.design());
+        for (const auto* tabs : form.findChildren<forms::TabControl*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                // A frame's title is drawn from the frame's top.
+                for (const QWidget* control : tabs->page(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_GE(control->y(), tabs->headerHeight())
+                        << page.name << ", tab " << i << ": " << qPrintable(control->objectName());
+            }
+        }
+    }
 }
 
 } // namespace
