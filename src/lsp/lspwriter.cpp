@@ -49,8 +49,9 @@ std::optional<QString> numberLiteral(const QString& text)
     if (platform::testSingle(text) == platform::NumberStatus::NotANumber || !platform::toDouble(text))
         return std::nullopt;
     QString number = text.trimmed();
-    const QString separator = QLocale().decimalPoint();
-    number.replace(separator, QLatin1String("."));
+    // The parser took at most one decimal mark, the regional one or either of these.
+    number.replace(QLocale().decimalPoint(), QLatin1String("."));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
     if (number.startsWith(QLatin1Char('+')))
         number.remove(0, 1);
     const bool negative = number.startsWith(QLatin1Char('-'));

@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "pages/template/lists.h"
 #include "platform/messages.h"
+#include "platform/numbers.h"
 #include "pages/template/settingspage.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -153,8 +154,11 @@ private:
     {
         if (QString problem = valueProblem(text); !problem.isEmpty())
             return problem;
-        if (setting.form == ValueForm::Bare && !lsp::numberLiteral(text))
+        if (setting.form == ValueForm::Bare && !lsp::numberLiteral(text)) {
+            if (platform::testSingle(text) == platform::NumberStatus::Overflow)
+                return say("« %1 » est un nombre trop grand", "“%1” is too large a number").arg(text);
             return say("« %1 » n'est pas un nombre", "“%1” is not a number").arg(text);
+        }
         if (setting.form == ValueForm::Path && !lsp::pathLiteral(text))
             return say("est un chemin trop long", "is too long a path");
         return {};

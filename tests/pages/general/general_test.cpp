@@ -565,6 +565,53 @@ TEST_F(GeneralPage, ARefusedSaveTakesTheUserToTheFieldAndWritesNothing)
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 0.8) ;"));
 }
 
+// A stored number in either decimal mark is what the add-on reads: an untouched page saves
+// it, the LSP file with a point, var.ini with the text as it was.
+TEST_F(GeneralPage, StoredNumbersInEitherDecimalMarkSaveUnderEitherRegionalSettings)
+{
+    struct Case {
+        const char* locale;
+        const char* stored;
+        const char* literal;
+    };
+    const Case cases[] = {{"fr_FR", "0.8", "0.8"}, {"fr_FR", "0,8", "0.8"}, {"en_US", "1,5", "1.5"},
+                          {"en_US", "1.5", "1.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
+        useLocale(c.locale);
+        auto* page = open(QStringLiteral("[Var_gene]\r\nx_compress=%1\r\n").arg(QLatin1String(c.stored)));
+        ASSERT_TRUE(page);
+        uitest::click(page, "cmdOK");
+        ASSERT_TRUE(programEnd.ended());
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_TRUE(install.read(lsp()).contains(QByteArray("(setq x_compress ") + c.literal + ") ;"));
+        EXPECT_TRUE(install.read(install.varIni()).contains(QByteArray("x_compress=") + c.stored + "\r\n"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A number the field lets pass is one OK saves: one too large even for a double is refused
+// when the field is left, not first at OK.
+TEST_F(GeneralPage, ANumberTheFieldLetsPassIsNeverRefusedAtOk)
+{
+    useLocale("fr_FR");
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(2);
+    typeAndLeave(page, "Val6", QStringLiteral("1E+400"));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].text, legend("FRA", 790));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Val6"));
+    typeAndLeave(page, "Val6", QStringLiteral("1E+38"));
+    typeAndLeave(page, "Val7", QStringLiteral("-1E+300"));
+    EXPECT_EQ(text(page, "Val7"), QStringLiteral("1E+300"));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 1E+38) ;"));
+}
+
 // ---- Screenshots of every tab under both catalogues ---------------------------------------
 
 TEST_F(GeneralPage, EveryTabShowsItsControlsWithCaptionsThatFitInFrenchAndEnglish)

@@ -308,9 +308,9 @@ TEST_F(ToskPage, EachFieldChecksItsTextWhenLeft)
         {"Text1", "", "1.5"}, {"Text2", "", "3"}, {"Text3", "", "Cache"}, {"Text4", "", "7"}, {"Text5", "", "1"},
         {"Text6", "", "0"}, {"Text7", "", "4"}, {"Text8", "", "6"}, {"Text9", "", "6"}, {"Text10", "", "3"},
         {"Text11", "", "6"}, {"Text12", "", "6"},
-        // decimal fields: leading point, sign, no bound
+        // decimal fields: leading point, sign, no bound short of what a double holds
         {"Text1", ".5", "0.5"}, {"Text7", "-4", "4"}, {"Text9", "1e39", "1e39"}, {"Text6", "-1e39", "1E+39"},
-        {"Text8", "1e400", "1e400"}, {"Text11", "-1e400", "-1e400"}, {"Text9", "007", "007"},
+        {"Text8", "1e400", "1e400", true}, {"Text11", "-1e400", "-1e400", true}, {"Text9", "007", "007"},
         {"Text7", "abc", "abc", true}, {"Text1", "-12abc", "-12abc", true}, {"Text6", "   ", "   ", true},
         // colour fields: no leading-point step, capped above 256
         {"Text2", "256", "256"}, {"Text4", "257", "255"}, {"Text5", "256.5", "255"}, {"Text10", "-300", "255"},
