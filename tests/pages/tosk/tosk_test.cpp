@@ -286,8 +286,11 @@ TEST_F(ToskPage, AHiddenMarkFieldHoldingNoNumberIsSavedAsItsDefaultAndTheUserTol
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_ep_bfl 0) ;"));
     EXPECT_TRUE(install.read(install.varIni()).contains("xm_ep_bfl=0\r\n"));
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « épaisseur de la marque »")))
+    // Named by its var.ini key, and told why the user could not mend it: the arrow style hides it.
+    EXPECT_TRUE(prompter.messages()[0].text.contains(
+        QStringLiteral("« Flèche » › « épaisseur de la marque » (xm_ep_bfl) : masqué par le choix fait dans « Flèche »")))
         << qPrintable(prompter.messages()[0].text);
+    EXPECT_FALSE(prompter.messages()[0].text.contains(QStringLiteral("ne peuvent pas être modifiés")));
 }
 
 // ---- Field checks: each field's family and default, and the colour caps -------------------
@@ -363,7 +366,7 @@ TEST_F(ToskPage, AStoredTextThatIsNoNumberIsRefusedAtOkAndTheUserTakenToIt)
     EXPECT_FALSE(programEnd.ended());
     EXPECT_EQ(install.snapshot(), before) << "nothing is written";
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « largeur de la flèche » (x_la_fl)")))
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « largeur de la flèche » (xm_la_fl)")))
         << qPrintable(prompter.messages()[0].text);
     EXPECT_EQ(page->tabControl()->tab(), 2);
     EXPECT_EQ(uitest::focusName(), QStringLiteral("Text7"));
