@@ -462,6 +462,23 @@ std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* er
     return bytes;
 }
 
+QString unreadableReason(const QString& pathText)
+{
+    const std::optional<QString> native = nativePath(pathText);
+    struct stat info {};
+    if (!native || ::stat(encoded(*native).constData(), &info) != 0)
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return systemErrorReason(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return say("ce n'est pas un fichier ordinaire", "it is not a regular file");
+    const int fd = ::open(encoded(*native).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return systemErrorReason(errno);
+    ::close(fd);
+    return QString();
+}
+
 void simulateWriteFailure(qint64 afterBytes)
 {
     g_writeFailureAfter = afterBytes;

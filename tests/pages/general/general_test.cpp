@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "forms/controls.h"
 #include "forms/qtprompter.h"
@@ -610,6 +614,77 @@ TEST_F(GeneralPage, ANumberTheFieldLetsPassIsNeverRefusedAtOk)
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 1E+38) ;"));
+}
+
+// Root reads whatever the permission bits say: a file nobody may read is tried as an ordinary
+// user, the installation opened to them for the time.
+class ScopedOrdinaryUser {
+public:
+    explicit ScopedOrdinaryUser(const QString& root)
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+        m_active = ::seteuid(65534) == 0;
+    }
+    ~ScopedOrdinaryUser()
+    {
+        if (m_active) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    ScopedOrdinaryUser(const ScopedOrdinaryUser&) = delete;
+    ScopedOrdinaryUser& operator=(const ScopedOrdinaryUser&) = delete;
+    bool failed() const { return ::geteuid() == 0 && !m_active; }
+
+private:
+    bool m_active = false;
+};
+
+// A var.ini that is there but cannot be read is said so at opening (the page shows the
+// defaults) and at OK, which refuses to save over it: it is not called read-only.
+TEST_F(GeneralPage, AVarIniThatCannotBeReadIsSaidSoAtOpeningAndAtOk)
+{
+    struct Case {
+        const char* what;
+        bool folder; // a folder in its place, or a file nobody may read
+    };
+    for (const Case& c : {Case{"a folder", true}, Case{"no read right", false}}) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        QDir(install.native(install.varIni())).removeRecursively();
+        if (c.folder) {
+            install.remove(install.varIni());
+            QDir().mkpath(install.native(install.varIni()));
+        } else {
+            install.writeText(install.varIni(), QStringLiteral("[Var_gene]\r\ncadre_usery=900\r\n"));
+            ::chmod(QFile::encodeName(install.native(install.varIni())).constData(), 0);
+        }
+        const auto before = install.snapshot();
+        {
+            ScopedOrdinaryUser user(install.root());
+            if (user.failed())
+                GTEST_SKIP() << "cannot act as an ordinary user";
+            auto* page = open();
+            ASSERT_TRUE(page);
+            ASSERT_EQ(prompter.messages().size(), 1) << qPrintable(prompter.messages().value(1).text);
+            const QString opening = prompter.messages()[0].text;
+            EXPECT_TRUE(opening.contains(QStringLiteral("var.ini")) && opening.contains(QStringLiteral("ne peut pas être lu"))
+                        && opening.contains(QStringLiteral("valeurs par défaut")))
+                << qPrintable(opening);
+            EXPECT_EQ(text(page, "Val0"), QStringLiteral("860"));
+            uitest::click(page, "cmdOK");
+            EXPECT_FALSE(programEnd.ended());
+            ASSERT_EQ(prompter.messages().size(), 2);
+            const QString atOk = prompter.messages()[1].text;
+            EXPECT_TRUE(atOk.contains(QStringLiteral("ne peut pas être lu"))) << qPrintable(atOk);
+            EXPECT_FALSE(atOk.contains(QStringLiteral("lecture seule"))) << qPrintable(atOk);
+        }
+        EXPECT_EQ(install.snapshot(), before) << "nothing written";
+        ::chmod(QFile::encodeName(install.native(install.varIni())).constData(), 0755);
+        TearDown();
+        SetUp();
+    }
 }
 
 // ---- Screenshots of every tab under both catalogues ---------------------------------------
