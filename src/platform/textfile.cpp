@@ -210,7 +210,7 @@ QString unencodableProblem(const QString& what, const QString& text)
 QString fileErrorMessage(const QString& pathText, const QString& reason)
 {
     return say("Impossible d'enregistrer le fichier « %1 ».\n%2", "Could not save the file “%1”.\n%2")
-        .arg(pathText, reason);
+        .arg(messagePath(pathText), reason);
 }
 
 std::optional<QByteArray> readFileBytes(const QString& pathText)

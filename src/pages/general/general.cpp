@@ -8,6 +8,7 @@
 #include "pages/general/general_design.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 
 namespace general {
@@ -232,9 +233,11 @@ void CGeneralForm::SwitchLanguage(const page::Member& chosen)
         if (code != current)
             platform::prompter().information(
                 platform::say("Langues", "Languages"),
-                platform::say("Le catalogue de langue « %1 » ne peut pas être lu. La langue reste « %2 ».",
-                          "The language catalogue “%1” cannot be read. The language stays “%2”.")
-                    .arg(legends::catalogueFile(folder, code), current));
+                platform::say("Le catalogue de langue « %1 » ne peut pas être lu ou ne contient pas tous les "
+                              "libellés des fenêtres. La langue reste « %2 ».",
+                          "The language catalogue “%1” cannot be read or lacks some of the windows' legends. "
+                          "The language stays “%2”.")
+                    .arg(platform::messagePath(legends::catalogueFile(folder, code)), current));
         return;
     }
     store::settings().set(store::Group::VarGene, QStringLiteral("x_lang"), Value::fromText(code));

@@ -10,6 +10,7 @@
 #include "pages/template/lists.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "pages/template/settingspage.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -460,7 +461,7 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec)
     if (!store::userFolderKnown()) {
         plan.refusal = say("Le dossier des réglages des utilisateurs n'est pas indiqué dans « %1 » ([Chemins] Variables).",
                            "The folder of the users' settings is not given in “%1” ([Chemins] Variables).")
-                           .arg(store::pelvorIniPath());
+                           .arg(platform::messagePath(store::pelvorIniPath()));
         return plan;
     }
     Planner planner(form, spec, plan);

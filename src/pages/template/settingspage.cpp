@@ -15,6 +15,7 @@
 #include "store/loaders.h"
 #include "store/settingsstore.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 
 namespace page {
@@ -121,7 +122,7 @@ void SettingsPage::load()
                 platform::say("Réglages illisibles", "Unreadable settings"),
                 platform::say("Le fichier « %1 » ne peut pas être lu (%2) : la page montre les valeurs par défaut.",
                               "The file “%1” cannot be read (%2): the page shows the defaults.")
-                    .arg(path, reason));
+                    .arg(platform::messagePath(path), reason));
     }
 }
 

@@ -420,10 +420,26 @@ TEST_F(GeneralPage, AfterChoosingFrenchTheMenuTheAboutBoxAndTheReopenedPageSpeak
 
 TEST_F(GeneralPage, ALanguageWhoseCatalogueCannotBeReadLeavesTheProgramInTheOneItSpeaks)
 {
+    // Missing, cut short before the windows' last legends, or no text at all.
+    for (const char* what : {"missing", "cut short", "binary"}) {
+    SCOPED_TRACE(what);
+    prompter.clear();
+    const int ends = programEnd.count();
     install.useLanguage(QStringLiteral("ENG"));
     auto* page = open();
     ASSERT_TRUE(page);
-    install.remove(install.catalogue(QStringLiteral("FRA")));
+    const QString french = install.catalogue(QStringLiteral("FRA"));
+    const QByteArray catalogue = install.read(french);
+    if (QLatin1String(what) == QLatin1String("missing")) {
+        install.remove(french);
+    } else {
+        QFile file(install.native(french));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (QLatin1String(what) == QLatin1String("cut short"))
+            file.write(catalogue.left(catalogue.size() / 2));
+        else
+            file.write(QByteArray(3 * catalogue.size(), '\0'));
+    }
     uitest::click(page, "Option5(0)");
     ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
     EXPECT_FALSE(prompter.messages()[0].question);
@@ -436,8 +452,16 @@ TEST_F(GeneralPage, ALanguageWhoseCatalogueCannotBeReadLeavesTheProgramInTheOneI
     EXPECT_EQ(prompter.messages().size(), 1);
 
     uitest::click(page, "cmdOK");
-    ASSERT_TRUE(programEnd.ended());
+    ASSERT_EQ(programEnd.count(), ends + 1);
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
+    EXPECT_TRUE(install.read(install.varIni()).contains("x_lang=ENG\r\n")) << "nor for later starts";
+    QFile restore(install.native(french));
+    ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restore.write(catalogue);
+    restore.close();
+    TearDown();
+    SetUp();
+    }
 }
 
 TEST_F(GeneralPage, ChoosingFrenchInFrenchRecaptionsEveryTabAndEndsOnTab4)
@@ -583,10 +607,11 @@ TEST_F(GeneralPage, StoredNumbersInEitherDecimalMarkSaveUnderEitherRegionalSetti
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
         useLocale(c.locale);
+        const int ends = programEnd.count();
         auto* page = open(QStringLiteral("[Var_gene]\r\nx_compress=%1\r\n").arg(QLatin1String(c.stored)));
         ASSERT_TRUE(page);
         uitest::click(page, "cmdOK");
-        ASSERT_TRUE(programEnd.ended());
+        ASSERT_EQ(programEnd.count(), ends + 1);
         EXPECT_TRUE(prompter.messages().isEmpty());
         EXPECT_TRUE(install.read(lsp()).contains(QByteArray("(setq x_compress ") + c.literal + ") ;"));
         EXPECT_TRUE(install.read(install.varIni()).contains(QByteArray("x_compress=") + c.stored + "\r\n"));
