@@ -422,45 +422,45 @@ TEST_F(GeneralPage, ALanguageWhoseCatalogueCannotBeReadLeavesTheProgramInTheOneI
 {
     // Missing, cut short before the windows' last legends, or no text at all.
     for (const char* what : {"missing", "cut short", "binary"}) {
-    SCOPED_TRACE(what);
-    prompter.clear();
-    const int ends = programEnd.count();
-    install.useLanguage(QStringLiteral("ENG"));
-    auto* page = open();
-    ASSERT_TRUE(page);
-    const QString french = install.catalogue(QStringLiteral("FRA"));
-    const QByteArray catalogue = install.read(french);
-    if (QLatin1String(what) == QLatin1String("missing")) {
-        install.remove(french);
-    } else {
-        QFile file(install.native(french));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (QLatin1String(what) == QLatin1String("cut short"))
-            file.write(catalogue.left(catalogue.size() / 2));
-        else
-            file.write(QByteArray(3 * catalogue.size(), '\0'));
-    }
-    uitest::click(page, "Option5(0)");
-    ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
-    EXPECT_FALSE(prompter.messages()[0].question);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("PelVORMsg_FRA.txt")));
-    EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("ENG"));
-    EXPECT_TRUE(chosen(page, "Option5(1)"));
-    EXPECT_FALSE(chosen(page, "Option5(0)"));
-    page->tabControl()->setTab(0);
-    EXPECT_EQ(caption(page, "Frame7"), legend("ENG", 775)) << "captions still come from the catalogue in use";
-    EXPECT_EQ(prompter.messages().size(), 1);
+        SCOPED_TRACE(what);
+        prompter.clear();
+        const int ends = programEnd.count();
+        install.useLanguage(QStringLiteral("ENG"));
+        auto* page = open();
+        ASSERT_TRUE(page);
+        const QString french = install.catalogue(QStringLiteral("FRA"));
+        const QByteArray catalogue = install.read(french);
+        if (QLatin1String(what) == QLatin1String("missing")) {
+            install.remove(french);
+        } else {
+            QFile file(install.native(french));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (QLatin1String(what) == QLatin1String("cut short"))
+                file.write(catalogue.left(catalogue.size() / 2));
+            else
+                file.write(QByteArray(catalogue).replace("0775 ", QByteArray("0775 \0\x01", 7))); // every line there
+        }
+        uitest::click(page, "Option5(0)");
+        ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
+        EXPECT_FALSE(prompter.messages()[0].question);
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("PelVORMsg_FRA.txt")));
+        EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("ENG"));
+        EXPECT_TRUE(chosen(page, "Option5(1)"));
+        EXPECT_FALSE(chosen(page, "Option5(0)"));
+        page->tabControl()->setTab(0);
+        EXPECT_EQ(caption(page, "Frame7"), legend("ENG", 775)) << "captions still come from the catalogue in use";
+        EXPECT_EQ(prompter.messages().size(), 1);
 
-    uitest::click(page, "cmdOK");
-    ASSERT_EQ(programEnd.count(), ends + 1);
-    EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
-    EXPECT_TRUE(install.read(install.varIni()).contains("x_lang=ENG\r\n")) << "nor for later starts";
-    QFile restore(install.native(french));
-    ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    restore.write(catalogue);
-    restore.close();
-    TearDown();
-    SetUp();
+        uitest::click(page, "cmdOK");
+        ASSERT_EQ(programEnd.count(), ends + 1);
+        EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
+        EXPECT_TRUE(install.read(install.varIni()).contains("x_lang=ENG\r\n")) << "nor for later starts";
+        QFile restore(install.native(french));
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restore.write(catalogue);
+        restore.close();
+        TearDown();
+        SetUp();
     }
 }
 
