@@ -155,7 +155,9 @@ int LoadLegends(const QString& folder)
 int ReplaceLegends(const QString& folder, const QString& code)
 {
     std::optional<Catalogue> catalogue = readCatalogue(folder, code);
-    if (!catalogue)
+    // A catalogue without the legends the windows show would leave them blank and ask a
+    // question for each missing line: the language in use stays.
+    if (!catalogue || catalogue->count < HighestLegendShown || catalogue->bytes.contains('\0'))
         return -1;
     g_catalogue = std::move(*catalogue);
     return g_catalogue.count;

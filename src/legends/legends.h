@@ -26,9 +26,14 @@ QString GetLegends(int n);
 // added to the folder when missing.
 QString catalogueFile(const QString& folder, const QString& code);
 
+// The highest legend number a window asks for.
+constexpr int HighestLegendShown = 2150;
+
 // Loads the catalogue of the given language in place of the current one, only when its file
-// can be read: a missing, unreadable or empty file, or a code that is no plain name, leaves
-// the current catalogue as it was. Asks nothing. Returns the number of lines, or -1.
+// can be read and holds every legend a window shows: a missing, unreadable or empty file, one
+// cut short (fewer than HighestLegendShown lines), one that is no text (a NUL byte), or a
+// code that is no plain name leaves the current catalogue as it was. Asks nothing. Returns
+// the number of lines, or -1.
 int ReplaceLegends(const QString& folder, const QString& code);
 
 // The number of records in the catalogue (0 before the first load, 1 after a failed one).

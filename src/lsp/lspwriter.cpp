@@ -49,8 +49,9 @@ std::optional<QString> numberLiteral(const QString& text)
     if (platform::testSingle(text) == platform::NumberStatus::NotANumber || !platform::toDouble(text))
         return std::nullopt;
     QString number = text.trimmed();
-    const QString separator = QLocale().decimalPoint();
-    number.replace(separator, QLatin1String("."));
+    // The parser took at most one decimal mark, the regional one or either of these.
+    number.replace(QLocale().decimalPoint(), QLatin1String("."));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
     if (number.startsWith(QLatin1Char('+')))
         number.remove(0, 1);
     const bool negative = number.startsWith(QLatin1Char('-'));
@@ -113,6 +114,13 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
                 *error = platform::fileErrorMessage(files.iniPath, problem);
             return false;
         }
+    }
+    // An unreadable var.ini is said to be so, whatever its permission bits also say.
+    if (const QString reason = platform::unreadableReason(files.iniPath); !reason.isEmpty()) {
+        if (error)
+            *error = platform::fileErrorMessage(
+                files.iniPath, platform::say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason));
+        return false;
     }
     const std::optional<QByteArray> lsp = lspBytes(files, error);
     if (!lsp || !platform::checkReplaceFile(files.lspPath, error) || !platform::checkReplaceFile(files.iniPath, error))

@@ -24,10 +24,10 @@ QString stringLiteral(const QString& text);
 std::optional<QString> pathLiteral(const QString& path);
 
 // A text typed under the regional settings as an AutoLISP number: blanks around it
-// dropped, the regional decimal separator written as a point, a leading or trailing point
+// dropped, the decimal mark (regional, point or comma) written as a point, a leading or trailing point
 // given its zero (".5" is not a number to AutoLISP), a leading "+" dropped. The digits are
 // kept as typed, so "2.0" stays a real and "2" an integer. nullopt when the text is not a
-// number under the regional settings.
+// number (platform::toDouble: either decimal mark) or lies beyond double precision.
 std::optional<QString> numberLiteral(const QString& text);
 
 // "(setq " + name + " (list " + each entry as a string literal and a blank + "))".

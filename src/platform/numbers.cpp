@@ -46,8 +46,15 @@ Parsed parse(const QString& given)
         intDigits += nonZero ? 1 : 0;
         ascii += char(text[i].unicode());
     }
-    if (i < end && text.mid(i, separator.size()) == separator) {
-        i += separator.size();
+    // Either decimal mark, whatever the regional one: var.ini may come from a machine with
+    // other settings, and the add-on reads both.
+    qsizetype mark = 0;
+    if (i < end && text.mid(i, separator.size()) == separator)
+        mark = separator.size();
+    else if (i < end && (text[i] == u'.' || text[i] == u','))
+        mark = 1;
+    if (mark > 0) {
+        i += mark;
         ascii += '.';
         for (; i < end && isDigit(text[i]); ++i, ++mantissaDigits) {
             if (!nonZero && text[i] == u'0')

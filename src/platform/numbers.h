@@ -10,10 +10,11 @@ namespace platform {
 // program; tests set it with QLocale::setDefault).
 //
 // Accepted text: optional blanks (spaces, tabs) around it, an optional "+" or "-", digits
-// with at most one regional decimal separator (digits on at least one side of it), an
-// optional exponent "E" or "e" with optional sign and digits. Not accepted: the other
-// separator ("2.5" in a comma locale), group separators (in a point locale "2,5" would
-// otherwise silently become 25), blanks inside, "inf", "nan", the empty text.
+// with at most one decimal mark (digits on at least one side of it), an optional exponent
+// "E" or "e" with optional sign and digits. The decimal mark is the regional one, "." or
+// ",", under any settings: a stored file may come from a machine with other settings, and
+// the add-on reads it all the same. Not accepted: group separators ("1 000", and "1,000"
+// is one), blanks inside, "inf", "nan", the empty text.
 enum class NumberStatus { Ok, NotANumber, Overflow };
 
 // The number test of the field checks: Overflow for a well-formed number beyond single

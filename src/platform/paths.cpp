@@ -83,4 +83,11 @@ std::optional<QString> nativePath(const QString& pathText)
     return withExistingCase(native);
 }
 
+QString messagePath(const QString& pathText)
+{
+    if (!pathText.contains(u'/'))
+        return pathText;
+    return QString(pathText).replace(u'\\', u'/');
+}
+
 } // namespace platform

@@ -19,4 +19,9 @@ QString GetWindowsDir();
 // a file that does not exist; it must never land somewhere else.
 std::optional<QString> nativePath(const QString& pathText);
 
+// A path text as messages show it, with one kind of separator: a text that holds a "/" (a
+// native folder given in a settings file, joined with "\" by the program) shows "/"
+// throughout; any other text stays as it is.
+QString messagePath(const QString& pathText);
+
 } // namespace platform

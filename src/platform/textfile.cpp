@@ -210,7 +210,7 @@ QString unencodableProblem(const QString& what, const QString& text)
 QString fileErrorMessage(const QString& pathText, const QString& reason)
 {
     return say("Impossible d'enregistrer le fichier « %1 ».\n%2", "Could not save the file “%1”.\n%2")
-        .arg(pathText, reason);
+        .arg(messagePath(pathText), reason);
 }
 
 std::optional<QByteArray> readFileBytes(const QString& pathText)
@@ -460,6 +460,23 @@ std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* er
         fail(error, pathText, say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason));
     }
     return bytes;
+}
+
+QString unreadableReason(const QString& pathText)
+{
+    const std::optional<QString> native = nativePath(pathText);
+    struct stat info {};
+    if (!native || ::stat(encoded(*native).constData(), &info) != 0)
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return systemErrorReason(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return say("ce n'est pas un fichier ordinaire", "it is not a regular file");
+    const int fd = ::open(encoded(*native).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return systemErrorReason(errno);
+    ::close(fd);
+    return QString();
 }
 
 void simulateWriteFailure(qint64 afterBytes)

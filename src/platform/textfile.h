@@ -81,6 +81,11 @@ void syncFolder(const QString& nativeFolder);
 // but cannot be read.
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
 
+// Why a file that exists cannot be read (a folder in its place, no right to read it, no
+// regular file), in the program's language; the empty text when it can be read or is not
+// there at all. Opens without blocking and reads nothing.
+QString unreadableReason(const QString& pathText);
+
 // The message of a failed write: the file (as its path text) and the reason, in the
 // program's language.
 QString fileErrorMessage(const QString& pathText, const QString& reason);

@@ -233,12 +233,22 @@ TEST_F(Legends, ReplacingKeepsTheCatalogueInUseWhenTheNewOneCannotBeRead)
 {
     RecordingPrompter prompter;
     ASSERT_EQ(loadQuietly("0001 Annuler\r\n0002 Choisir\r\n"), 2);
-    writeCatalogue("ENG", "0001 Cancel\r\n");
+    // A catalogue of n lines, the first one "Cancel".
+    const auto lines = [](int n) {
+        QByteArray bytes = "0001 Cancel\r\n";
+        for (int i = 2; i <= n; ++i)
+            bytes += QByteArray::number(i).rightJustified(4, '0') + " legend\r\n";
+        return bytes;
+    };
+    writeCatalogue("ENG", lines(HighestLegendShown));
     writeCatalogue("DEU", "");
-    for (const char* unreadable : {"ITA", "DEU", "../FRA", ""})
+    // Cut short, the windows' last legends missing; no text (a NUL byte), however long.
+    writeCatalogue("ESP", lines(HighestLegendShown - 1));
+    writeCatalogue("NLD", lines(HighestLegendShown).replace("0007 legend", QByteArray("0007 \0\x01\xff", 8)));
+    for (const char* unreadable : {"ITA", "DEU", "../FRA", "", "ESP", "NLD"})
         EXPECT_EQ(ReplaceLegends(langFolder(), QString::fromUtf8(unreadable)), -1) << unreadable;
     EXPECT_EQ(GetLegends(2), "Choisir");
-    EXPECT_EQ(ReplaceLegends(install.pathText() + "\\Lang", "ENG"), 1);
+    EXPECT_EQ(ReplaceLegends(install.pathText() + "\\Lang", "ENG"), HighestLegendShown);
     EXPECT_EQ(GetLegends(1), "Cancel");
     EXPECT_TRUE(prompter.messages().isEmpty()) << "replacing asks nothing";
     EXPECT_EQ(store::settings().text(store::Group::VarGene, "x_lang"), "FRA") << "nor changes the language code";

@@ -77,8 +77,11 @@ const ParseCase pointCases[] = {
     {"1.5E-05",   NumberStatus::Ok, 1.5e-5},
     {"3.4028235E38", NumberStatus::Ok, 3.4028235e38},
     {"3.4028236E38", NumberStatus::Overflow, 3.4028236e38},
-    {"2,5",       NumberStatus::NotANumber, NoValue}, // no group separators
-    {"1,000",     NumberStatus::NotANumber, NoValue},
+    {"2,5",       NumberStatus::Ok, 2.5},     // the other mark: a file from other settings
+    {",5",        NumberStatus::Ok, 0.5},
+    {"1,000",     NumberStatus::Ok, 1},       // a decimal mark, never a group separator
+    {"1,000.5",   NumberStatus::NotANumber, NoValue},
+    {"1,2,3",     NumberStatus::NotANumber, NoValue},
     {".",         NumberStatus::NotANumber, NoValue},
     {"1.2.3",     NumberStatus::NotANumber, NoValue},
 };
@@ -88,8 +91,11 @@ const ParseCase commaCases[] = {
     {",5",        NumberStatus::Ok, 0.5},
     {"-,5",       NumberStatus::Ok, -0.5},
     {"1,5E-05",   NumberStatus::Ok, 1.5e-5},
-    {"2.5",       NumberStatus::NotANumber, NoValue},
-    {".5",        NumberStatus::NotANumber, NoValue},
+    {"2.5",       NumberStatus::Ok, 2.5},     // the other mark: a file from other settings
+    {".5",        NumberStatus::Ok, 0.5},
+    {"1.5E-05",   NumberStatus::Ok, 1.5e-5},
+    {"1.000,5",   NumberStatus::NotANumber, NoValue},
+    {"1,2.3",     NumberStatus::NotANumber, NoValue},
     {",",         NumberStatus::NotANumber, NoValue},
     {"1 000",     NumberStatus::NotANumber, NoValue},
 };

@@ -95,3 +95,16 @@ TEST(NativePath, FindsAFileWhateverTheCaseOfItsName)
 }
 
 } // namespace
+
+// A path in a message has one kind of separator, whichever the settings file gave.
+TEST(Paths, MessagesShowAPathWithOneKindOfSeparator)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\tmp\\pelvor\\Lang\\PelVORMsg_ENG.txt", "\\tmp\\pelvor\\Lang\\PelVORMsg_ENG.txt"},
+        {"/opt/pelvor\\Lang\\PelVORMsg_ENG.txt", "/opt/pelvor/Lang/PelVORMsg_ENG.txt"},
+        {"/home/anne/var\\\\var.ini", "/home/anne/var//var.ini"},
+        {"C:\\Pelvor\\var.ini", "C:\\Pelvor\\var.ini"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(platform::messagePath(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+}

@@ -26,8 +26,8 @@ TEST(Value, ShowsAndConvertsEachKind)
         {"negative",       Value::fromInteger(-32768),    "-32768","-32768",-32768,  -32768},
         {"decimal",        Value::fromDecimal(0.7),       "0.7",   "0,7",   0.7,     0.7},
         {"text number",    Value::fromText("0"),          "0",     "0",     0,       0},
-        {"text point",     Value::fromText("2.5"),        "2.5",   "2.5",   2.5,     std::nullopt},
-        {"text comma",     Value::fromText("2,5"),        "2,5",   "2,5",   std::nullopt, 2.5},
+        {"text point",     Value::fromText("2.5"),        "2.5",   "2.5",   2.5,     2.5},
+        {"text comma",     Value::fromText("2,5"),        "2,5",   "2,5",   2.5,     2.5},
         {"text word",      Value::fromText("ARMINF"),     "ARMINF","ARMINF",std::nullopt, std::nullopt},
         {"empty text",     Value::fromText(""),           "",      "",      std::nullopt, std::nullopt},
     };

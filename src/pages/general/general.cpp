@@ -8,6 +8,7 @@
 #include "pages/general/general_design.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 
 namespace general {
@@ -64,7 +65,7 @@ const page::PageSpec kSpec{
     // this order too, the language last of the groups: a stored language other than French
     // switches the page to it while it loads.
     .settings = {
-        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users").seenAs("hauteur du cadre", "frame height"),
+        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users").seenAs("largeur du cadre", "frame width"),
         page::field("Val1", "cadre_userx", ValueForm::Bare, Check::Number, n(1600), ") ;Longueur du cadre users"),
         page::field("Val2", "cadre_couleur", ValueForm::Bare, Check::Color, n(2), ") ;Couleur du double cadre"),
         page::field("Val3", "cadre_decal", ValueForm::Bare, Check::Number, n(5), ") ;Decalage en mm du double cadre"),
@@ -92,8 +93,8 @@ const page::PageSpec kSpec{
         page::field("Text19", "x_color_gcc", ValueForm::Bare, Check::Color, n(4), ") ;Couleur du style GCC"),
         page::field("Val15", "x_nom_bureau", ValueForm::Quoted, Check::DefaultText, t("Nom du bureau"), ") ;Nom de votre bureau"),
         page::field("Val16", "x_adresse_bureau", ValueForm::Quoted, Check::DefaultText, t("Adresse du bureau"), ") ;Adresse de votre bureau"),
-        page::field("Val17", "x_code_bureau", ValueForm::Quoted, Check::DefaultText, t("N postal"), ") ;No postal de votre bureau"),
-        page::field("Val18", "x_lieu_bureau", ValueForm::Quoted, Check::DefaultText, t("Ville"), ") ;Nom de la ville pour votre bureau"),
+        page::field("Val17", "x_code_bureau", ValueForm::Quoted, Check::DefaultText, t("N postal"), ") ;No postal de votre bureau").seenAs("code postal", "postal code"),
+        page::field("Val18", "x_lieu_bureau", ValueForm::Quoted, Check::DefaultText, t("Ville"), ") ;Nom de la ville pour votre bureau").seenAs("ville", "town"),
         page::field("Val19", "x_tel_bureau", ValueForm::Quoted, Check::DefaultText, t("No de téléphone"), ") ;No de tél de votre bureau"),
         page::field("Val20", "x_fax_bureau", ValueForm::Quoted, Check::DefaultText, t("No de fax"), ") ;No de fax de votre bureau"),
         page::field("Text1", "x_style_txt1", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc1"),
@@ -122,13 +123,13 @@ const page::PageSpec kSpec{
             {"Option4(5)", "1", ") ;Commande Autocad aprés choix du style - Texte sur une ligne"},
             {"Option4(4)", "2", ") ;Commande Autocad aprés choix du style - Texte dynamique"},
             {"Option4(6)", "3", ") ;Commande Autocad aprés choix du style - Texte paragraphe"}}),
-        page::field("Text29", "color_niv_tr_pl1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur du rond pour niveau en plan"),
-        page::field("Text30", "color_niv_tr_cp1", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle plein pour niveau en coupe"),
-        page::field("Text31", "color_niv_tr_cp2", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle vide pour niveau en coupe"),
-        page::field("Text33", "color_niv_tr_pl2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la croix pour niveau en plan"),
+        page::field("Text29", "color_niv_tr_pl1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur du rond pour niveau en plan").seenAs("rond (plan)", "circle (plan)"),
+        page::field("Text30", "color_niv_tr_cp1", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle plein pour niveau en coupe").seenAs("triangle plein (coupe)", "filled triangle (section)"),
+        page::field("Text31", "color_niv_tr_cp2", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle vide pour niveau en coupe").seenAs("triangle vide (coupe)", "empty triangle (section)"),
+        page::field("Text33", "color_niv_tr_pl2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la croix pour niveau en plan").seenAs("croix (plan)", "cross (plan)"),
         // The filled mark's colour is the box under its picture, the sixth; the empty mark's the fifth.
-        page::field("Text35", "color_niv_tr_el1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque pleine pour niveau en elev"),
-        page::field("Text34", "color_niv_tr_el2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque vide pour niveau en elev"),
+        page::field("Text35", "color_niv_tr_el1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque pleine pour niveau en elev").seenAs("marque pleine (élévation)", "filled mark (elevation)"),
+        page::field("Text34", "color_niv_tr_el2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque vide pour niveau en elev").seenAs("marque vide (élévation)", "empty mark (elevation)"),
         page::field("Text32", "X_style_niv", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Style de text pour le style GCNiv"),
         page::field("Text36", "color_niv_txt", ValueForm::Quoted, Check::Color, n(6), ")  ;Couleur du texte pour niveau"),
         page::field("Text37", "x_ht_niv", ValueForm::Bare, Check::Number, n(3), ") ;Hauteur du text pour le style GCNiv"),
@@ -232,9 +233,11 @@ void CGeneralForm::SwitchLanguage(const page::Member& chosen)
         if (code != current)
             platform::prompter().information(
                 platform::say("Langues", "Languages"),
-                platform::say("Le catalogue de langue « %1 » ne peut pas être lu. La langue reste « %2 ».",
-                          "The language catalogue “%1” cannot be read. The language stays “%2”.")
-                    .arg(legends::catalogueFile(folder, code), current));
+                platform::say("Le catalogue de langue « %1 » ne peut pas être lu ou ne contient pas tous les "
+                              "libellés des fenêtres. La langue reste « %2 ».",
+                          "The language catalogue “%1” cannot be read or lacks some of the windows' legends. "
+                          "The language stays “%2”.")
+                    .arg(platform::messagePath(legends::catalogueFile(folder, code)), current));
         return;
     }
     store::settings().set(store::Group::VarGene, QStringLiteral("x_lang"), Value::fromText(code));

@@ -77,7 +77,7 @@ page::Settings joinAndComments(const SharedKeys& keys)
             {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
         page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
         page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
-        page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés"),
+        page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés").seenAs("liste des commentaires proposés", "list of proposed comments"),
     };
 }
 // clang-format on

@@ -75,6 +75,10 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
         result.text = QStringLiteral("255");
     else if (steps.bound == Steps::Bound::Zoom && (!value || *value > 255))
         result.text = defaultText;
+    // A number beyond double precision that no bound brought back is no number the add-on can
+    // read, and OK would refuse it: the field refuses it now, as it refuses a word.
+    if (!platform::toDouble(result.text))
+        result.rejected = true;
     return result;
 }
 

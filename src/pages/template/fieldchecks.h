@@ -30,7 +30,7 @@ enum class Check {
 
 struct CheckResult {
     QString text;
-    bool rejected = false; // not a number: the user is told and the field keeps its text
+    bool rejected = false; // not a number, or one beyond double precision: the user is told and the field keeps its text
 };
 
 // The check itself, on the field's text; the default as the field would show it.

@@ -1,6 +1,7 @@
 #include "pages/template/savestep.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -8,6 +9,8 @@
 #include "forms/form.h"
 #include "pages/template/lists.h"
 #include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
 #include "pages/template/settingspage.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -74,6 +77,14 @@ QString seenAs(const Setting& setting)
     return comment.trimmed();
 }
 
+// Messages name a setting by its var.ini key, which is what the user finds in the file.
+QString iniName(const Setting& setting)
+{
+    return setting.key ? QLatin1String(setting.key) : setting.name();
+}
+
+QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget* control);
+
 class Planner {
 public:
     Planner(const forms::Form& form, const PageSpec& spec, SavePlan& plan) : m_form(form), m_spec(spec), m_plan(plan) {}
@@ -132,7 +143,9 @@ private:
         if (!problem.isEmpty() && !userCanReach(m_form, control)) {
             // The user could not mend it here: the setting goes back to its default.
             text = defaultOf(m_spec, setting).text();
-            m_plan.reset << fieldDescription(m_form, control, seenAs(setting));
+            m_plan.reset << say("%1 (%2) : %3", "%1 (%2): %3")
+                                .arg(settingDescription(m_form, setting), iniName(setting),
+                                     outOfReach(m_form, m_spec, control));
             problem = problemOf(setting, text);
         }
         if (!problem.isEmpty())
@@ -153,8 +166,11 @@ private:
     {
         if (QString problem = valueProblem(text); !problem.isEmpty())
             return problem;
-        if (setting.form == ValueForm::Bare && !lsp::numberLiteral(text))
+        if (setting.form == ValueForm::Bare && !lsp::numberLiteral(text)) {
+            if (platform::testSingle(text) == platform::NumberStatus::Overflow)
+                return say("« %1 » est un nombre trop grand", "“%1” is too large a number").arg(text);
             return say("« %1 » n'est pas un nombre", "“%1” is not a number").arg(text);
+        }
         if (setting.form == ValueForm::Path && !lsp::pathLiteral(text))
             return say("est un chemin trop long", "is too long a path");
         return {};
@@ -162,8 +178,8 @@ private:
 
     bool refuse(const Setting& setting, const QWidget* control, const QString& problem)
     {
-        const QString where = control ? fieldDescription(m_form, control, seenAs(setting)) : setting.name();
-        m_plan.refusal = say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.").arg(where, setting.name(), problem);
+        const QString where = settingDescription(m_form, setting);
+        m_plan.refusal = say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.").arg(where, iniName(setting), problem);
         m_plan.mendAt = const_cast<QWidget*>(control);
         return false;
     }
@@ -181,36 +197,147 @@ private:
     SavePlan& m_plan;
 };
 
+// A field the user types into: what a row label or a column header names.
+bool isEntry(const QObject* object)
+{
+    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QComboBox*>(object);
+}
+
+bool onLineLeftOf(const QRect& r, const QRect& at)
+{
+    return r.center().y() >= at.top() - 2 && r.center().y() <= at.bottom() + 2 && r.right() <= at.left() + 2;
+}
+
+bool aboveOf(const QRect& r, const QRect& at)
+{
+    return r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left();
+}
+
+QList<const QLabel*> shownLabels(const QWidget* container)
+{
+    QList<const QLabel*> labels;
+    for (const QObject* child : container->children())
+        if (auto* label = qobject_cast<const QLabel*>(child); label && !label->text().isEmpty() && !label->isHidden())
+            labels << label;
+    return labels;
+}
+
+// The nearest label on the line of at and to its left, in the container.
+const QLabel* rowLabel(const QWidget* container, const QRect& at)
+{
+    const QLabel* best = nullptr;
+    for (const QLabel* label : shownLabels(container))
+        if (onLineLeftOf(label->geometry(), at) && (!best || label->geometry().right() > best->geometry().right()))
+            best = label;
+    return best;
+}
+
+// Whether another field of the container lies between a label above and the control: the
+// label is that field's, not the control's.
+bool entryBetween(const QWidget* container, const QWidget* control, const QRect& label, const QRect& at)
+{
+    for (const QObject* child : container->children()) {
+        auto* entry = qobject_cast<const QWidget*>(child);
+        if (!entry || entry == control || !isEntry(entry) || entry->isHidden())
+            continue;
+        const QRect r = entry->geometry();
+        if (r.bottom() <= at.top() + 2 && r.bottom() > label.top() && r.left() < at.right() && r.right() > at.left())
+            return true;
+    }
+    return false;
+}
+
+struct Label {
+    const QLabel* label = nullptr;
+    // Another field of the line reads the same row label ("Localité" before a postal code
+    // and a town): the label alone would name both.
+    bool shared = false;
+    // The label above the control's column, when the row label is shared.
+    const QLabel* column = nullptr;
+};
+
 // The label the user reads beside a control: on its line and to its left, or else right
-// above it, in the same container; failing that, on its line in an enclosing container (a
-// grid of frames whose rows are labelled once, at the left).
-const QLabel* labelOf(const forms::Form& form, const QWidget* control)
+// above it with no other field between, in the same container; failing that, on its line in
+// an enclosing container (a grid of frames whose rows are labelled once, at the left).
+Label labelOf(const forms::Form& form, const QWidget* control)
 {
     bool sameContainer = true;
     for (const QWidget* container = control->parentWidget(); container; container = container->parentWidget()) {
         const QRect at(control->mapTo(container, QPoint(0, 0)), control->size());
-        const QLabel* best = nullptr;
-        int bestDistance = 0;
-        for (const QObject* child : container->children()) {
-            auto* label = qobject_cast<const QLabel*>(child);
-            if (!label || label->text().isEmpty() || label->isHidden())
-                continue;
-            const QRect r = label->geometry();
-            int distance = -1;
-            if (r.center().y() >= at.top() - 2 && r.center().y() <= at.bottom() + 2 && r.right() <= at.left() + 2)
-                distance = at.left() - r.right();
-            else if (sameContainer && r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left())
-                distance = 1000 + at.top() - r.bottom();
-            if (distance >= 0 && (!best || distance < bestDistance)) {
-                best = label;
-                bestDistance = distance;
+        Label found;
+        found.label = rowLabel(container, at);
+        if (!found.label && sameContainer) {
+            int bestDistance = 0;
+            for (const QLabel* label : shownLabels(container)) {
+                const QRect r = label->geometry();
+                if (!aboveOf(r, at) || entryBetween(container, control, r, at))
+                    continue;
+                if (!found.label || at.top() - r.bottom() < bestDistance) {
+                    found.label = label;
+                    bestDistance = at.top() - r.bottom();
+                }
+            }
+        } else if (found.label && sameContainer) {
+            for (const QObject* child : container->children()) {
+                auto* other = qobject_cast<const QWidget*>(child);
+                if (other && other != control && isEntry(other) && !other->isHidden()
+                    && rowLabel(container, other->geometry()) == found.label)
+                    found.shared = true;
+            }
+            if (found.shared) {
+                for (const QLabel* label : shownLabels(container)) {
+                    if (aboveOf(label->geometry(), at)
+                        && (!found.column || label->geometry().bottom() > found.column->geometry().bottom()))
+                        found.column = label;
+                }
             }
         }
-        if (best || container == &form || qobject_cast<const forms::TabControl*>(container->parentWidget()))
-            return best;
+        if (found.label || container == &form || qobject_cast<const forms::TabControl*>(container->parentWidget()))
+            return found;
         sameContainer = false;
     }
-    return nullptr;
+    return {};
+}
+
+// The tab and frame that hold a control, as fieldDescription names them.
+QStringList placeOf(const forms::Form& form, const QWidget* control);
+
+// Why the user cannot change a control: the choice that hides it, its being disabled, or
+// its place outside the window.
+QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget* control)
+{
+    if (!control)
+        return say("aucun champ de la page ne le montre", "no field of the page shows it");
+    if (!control->isVisibleTo(&form)) {
+        // A choice whose members show the control, or a frame around it, while chosen.
+        for (const Setting& setting : spec.settings) {
+            for (const Member& member : setting.members) {
+                const bool shows = std::any_of(member.shows.begin(), member.shows.end(), [&](const QString& name) {
+                    for (const QWidget* w = control; w && w != &form; w = w->parentWidget())
+                        if (w->objectName() == name)
+                            return true;
+                    return false;
+                });
+                if (!shows)
+                    continue;
+                const QString chooserName = QLatin1String(setting.form == ValueForm::Check ? setting.control : member.control);
+                // A picture pair is two pictures side by side: the one shown while not chosen stands for it.
+                const QWidget* chooser = form.control(chooserName);
+                if (!chooser)
+                    chooser = form.control(chooserName + QStringLiteral("(1)"));
+                if (!chooser)
+                    break;
+                const QString own = forms::Form::caption(chooser);
+                const QString where = own.isEmpty() ? placeOf(form, chooser).join(QStringLiteral(" › "))
+                                                    : fieldDescription(form, chooser);
+                return say("masqué par le choix fait dans %1", "hidden by the choice made in %1").arg(where);
+            }
+        }
+        return say("masqué sur la page", "hidden on the page");
+    }
+    if (!control->isEnabledTo(&form) || !control->isEnabled())
+        return say("désactivé sur la page", "disabled on the page");
+    return say("hors de la fenêtre", "outside the window");
 }
 
 } // namespace
@@ -230,7 +357,9 @@ bool userCanReach(const forms::Form& form, const QWidget* control)
     return !tabs || form.rect().intersects(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size()));
 }
 
-QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs)
+namespace {
+
+QStringList placeOf(const forms::Form& form, const QWidget* control)
 {
     QStringList parts;
     forms::TabControl* tabs = nullptr;
@@ -249,16 +378,47 @@ QString fieldDescription(const forms::Form& form, const QWidget* control, const 
             }
         }
     }
-    QString own = forms::Form::caption(control);
-    if (own.isEmpty())
-        if (const QLabel* label = labelOf(form, control))
-            own = label->text();
-    if (own.isEmpty())
-        own = seenAs.isEmpty() ? control->objectName() : seenAs;
-    parts << own;
     for (QString& part : parts)
         part = QStringLiteral("« %1 »").arg(part.trimmed().remove(QLatin1Char('&')));
+    return parts;
+}
+
+// seenAs tells a field from the others that share its row label; unlabelled names a field
+// that has no label at all.
+QString describe(const forms::Form& form, const QWidget* control, const QString& seenAs, const QString& unlabelled)
+{
+    QStringList parts = placeOf(form, control);
+    QString own = forms::Form::caption(control);
+    if (own.isEmpty()) {
+        const Label label = labelOf(form, control);
+        if (label.label)
+            own = label.label->text();
+        // A shared row label names the field with what tells it from the others of its line.
+        if (label.shared && (!seenAs.isEmpty() || label.column)) {
+            parts << QStringLiteral("« %1 »").arg(own.trimmed().remove(QLatin1Char('&')));
+            own = !seenAs.isEmpty() ? seenAs : label.column->text();
+        }
+    }
+    if (own.isEmpty())
+        own = unlabelled.isEmpty() ? control->objectName() : unlabelled;
+    parts << QStringLiteral("« %1 »").arg(own.trimmed().remove(QLatin1Char('&')));
     return parts.join(QStringLiteral(" › "));
+}
+
+} // namespace
+
+QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs)
+{
+    return describe(form, control, seenAs, seenAs);
+}
+
+QString settingDescription(const forms::Form& form, const Setting& setting)
+{
+    const QWidget* control = setting.control ? form.control(QLatin1String(setting.control)) : nullptr;
+    if (!control)
+        return setting.name();
+    const QString given = setting.seenAsFrench ? say(setting.seenAsFrench, setting.seenAsEnglish) : QString();
+    return describe(form, control, given, seenAs(setting));
 }
 
 void takeUserTo(QWidget* control)
@@ -283,7 +443,7 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec)
     if (!store::userFolderKnown()) {
         plan.refusal = say("Le dossier des réglages des utilisateurs n'est pas indiqué dans « %1 » ([Chemins] Variables).",
                            "The folder of the users' settings is not given in “%1” ([Chemins] Variables).")
-                           .arg(store::pelvorIniPath());
+                           .arg(platform::messagePath(store::pelvorIniPath()));
         return plan;
     }
     Planner planner(form, spec, plan);
@@ -302,9 +462,9 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
         if (!plan.reset.isEmpty())
             platform::prompter().information(
                 say("Réglages remis à leur valeur par défaut", "Settings reset to their defaults"),
-                say("Ces réglages ne peuvent pas être modifiés sur la page et contenaient une valeur "
+                say("Ces réglages étaient hors de portée sur la page et contenaient une valeur "
                     "impossible ; ils ont été enregistrés avec leur valeur par défaut :\n",
-                    "These settings cannot be changed on the page and held an impossible value; "
+                    "These settings were out of reach on the page and held an impossible value; "
                     "they were saved with their defaults:\n")
                     + plan.reset.join(QLatin1Char('\n')));
         return true;

@@ -14,6 +14,7 @@ class Form;
 namespace page {
 
 struct PageSpec;
+struct Setting;
 
 // What OK would write, or why it must not. Every value is checked before anything is
 // written: a refusal names the field as the user sees it (its tab, frame and label) and the
@@ -40,6 +41,10 @@ bool userCanReach(const forms::Form& form, const QWidget* control);
 // The control as the user sees it: « tab » › « frame » › « label ». A control with neither a
 // caption nor a label of its own is named by seenAs, or else by its name.
 QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs = {});
+
+// How refusals and notices name a setting's control: its fieldDescription, a control with
+// neither caption nor label named as its row says (or by the comment of its LSP line).
+QString settingDescription(const forms::Form& form, const Setting& setting);
 
 // Brings the control in front of the user: its tab selected, the focus on it.
 void takeUserTo(QWidget* control);

@@ -13,6 +13,10 @@
 #include "platform/prompter.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
+#include "store/settingsstore.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
 namespace page {
 namespace {
@@ -110,6 +114,17 @@ void SettingsPage::load()
     fillFromStore(*this, m_spec.group, m_spec.settings);
     if (m_spec.centres)
         centerOnScreen();
+    // A var.ini that is there but cannot be read loads as if missing: the user must know that
+    // the page shows the defaults, not their settings.
+    if (m_spec.save && store::userFolderKnown()) {
+        const QString path = store::varIniPath();
+        if (const QString reason = platform::unreadableReason(path); !reason.isEmpty())
+            platform::prompter().information(
+                platform::say("Réglages illisibles", "Unreadable settings"),
+                platform::say("Le fichier « %1 » ne peut pas être lu (%2) : la page montre les valeurs par défaut.",
+                              "The file “%1” cannot be read (%2): the page shows the defaults.")
+                    .arg(platform::messagePath(path), reason));
+    }
 }
 
 void SettingsPage::captionFrame()

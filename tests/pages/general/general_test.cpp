@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "forms/controls.h"
 #include "forms/qtprompter.h"
@@ -421,24 +425,48 @@ TEST_F(GeneralPage, AfterChoosingFrenchTheMenuTheAboutBoxAndTheReopenedPageSpeak
 
 TEST_F(GeneralPage, ALanguageWhoseCatalogueCannotBeReadLeavesTheProgramInTheOneItSpeaks)
 {
-    install.useLanguage(QStringLiteral("ENG"));
-    auto* page = open();
-    ASSERT_TRUE(page);
-    install.remove(install.catalogue(QStringLiteral("FRA")));
-    uitest::click(page, "Option5(0)");
-    ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
-    EXPECT_FALSE(prompter.messages()[0].question);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("PelVORMsg_FRA.txt")));
-    EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("ENG"));
-    EXPECT_TRUE(chosen(page, "Option5(1)"));
-    EXPECT_FALSE(chosen(page, "Option5(0)"));
-    page->tabControl()->setTab(0);
-    EXPECT_EQ(caption(page, "Frame7"), legend("ENG", 775)) << "captions still come from the catalogue in use";
-    EXPECT_EQ(prompter.messages().size(), 1);
+    // Missing, cut short before the windows' last legends, or no text at all.
+    for (const char* what : {"missing", "cut short", "binary"}) {
+        SCOPED_TRACE(what);
+        prompter.clear();
+        const int ends = programEnd.count();
+        install.useLanguage(QStringLiteral("ENG"));
+        auto* page = open();
+        ASSERT_TRUE(page);
+        const QString french = install.catalogue(QStringLiteral("FRA"));
+        const QByteArray catalogue = install.read(french);
+        if (QLatin1String(what) == QLatin1String("missing")) {
+            install.remove(french);
+        } else {
+            QFile file(install.native(french));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (QLatin1String(what) == QLatin1String("cut short"))
+                file.write(catalogue.left(catalogue.size() / 2));
+            else
+                file.write(QByteArray(catalogue).replace("0775 ", QByteArray("0775 \0\x01", 7))); // every line there
+        }
+        uitest::click(page, "Option5(0)");
+        ASSERT_EQ(prompter.messages().size(), 1) << "told once, asked nothing";
+        EXPECT_FALSE(prompter.messages()[0].question);
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("PelVORMsg_FRA.txt")));
+        EXPECT_EQ(store::settings().text(store::Group::VarGene, QStringLiteral("x_lang")), QStringLiteral("ENG"));
+        EXPECT_TRUE(chosen(page, "Option5(1)"));
+        EXPECT_FALSE(chosen(page, "Option5(0)"));
+        page->tabControl()->setTab(0);
+        EXPECT_EQ(caption(page, "Frame7"), legend("ENG", 775)) << "captions still come from the catalogue in use";
+        EXPECT_EQ(prompter.messages().size(), 1);
 
-    uitest::click(page, "cmdOK");
-    ASSERT_TRUE(programEnd.ended());
-    EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
+        uitest::click(page, "cmdOK");
+        ASSERT_EQ(programEnd.count(), ends + 1);
+        EXPECT_TRUE(install.read(lsp()).contains("(setq x_lang \"ENG\") ;Langue anglais\r\n"));
+        EXPECT_TRUE(install.read(install.varIni()).contains("x_lang=ENG\r\n")) << "nor for later starts";
+        QFile restore(install.native(french));
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restore.write(catalogue);
+        restore.close();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GeneralPage, ChoosingFrenchInFrenchRecaptionsEveryTabAndEndsOnTab4)
@@ -568,6 +596,125 @@ TEST_F(GeneralPage, ARefusedSaveTakesTheUserToTheFieldAndWritesNothing)
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 0.8) ;"));
+}
+
+// A stored number in either decimal mark is what the add-on reads: an untouched page saves
+// it, the LSP file with a point, var.ini with the text as it was.
+TEST_F(GeneralPage, StoredNumbersInEitherDecimalMarkSaveUnderEitherRegionalSettings)
+{
+    struct Case {
+        const char* locale;
+        const char* stored;
+        const char* literal;
+    };
+    const Case cases[] = {{"fr_FR", "0.8", "0.8"}, {"fr_FR", "0,8", "0.8"}, {"en_US", "1,5", "1.5"},
+                          {"en_US", "1.5", "1.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
+        useLocale(c.locale);
+        const int ends = programEnd.count();
+        auto* page = open(QStringLiteral("[Var_gene]\r\nx_compress=%1\r\n").arg(QLatin1String(c.stored)));
+        ASSERT_TRUE(page);
+        uitest::click(page, "cmdOK");
+        ASSERT_EQ(programEnd.count(), ends + 1);
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_TRUE(install.read(lsp()).contains(QByteArray("(setq x_compress ") + c.literal + ") ;"));
+        EXPECT_TRUE(install.read(install.varIni()).contains(QByteArray("x_compress=") + c.stored + "\r\n"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A number the field lets pass is one OK saves: one too large even for a double is refused
+// when the field is left, not first at OK.
+TEST_F(GeneralPage, ANumberTheFieldLetsPassIsNeverRefusedAtOk)
+{
+    useLocale("fr_FR");
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(2);
+    typeAndLeave(page, "Val6", QStringLiteral("1E+400"));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].text, legend("FRA", 790));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Val6"));
+    typeAndLeave(page, "Val6", QStringLiteral("1E+38"));
+    typeAndLeave(page, "Val7", QStringLiteral("-1E+300"));
+    EXPECT_EQ(text(page, "Val7"), QStringLiteral("1E+300"));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(lsp()).contains("(setq x_compress 1E+38) ;"));
+}
+
+// Root reads whatever the permission bits say: a file nobody may read is tried as an ordinary
+// user, the installation opened to them for the time.
+class ScopedOrdinaryUser {
+public:
+    explicit ScopedOrdinaryUser(const QString& root)
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+        m_active = ::seteuid(65534) == 0;
+    }
+    ~ScopedOrdinaryUser()
+    {
+        if (m_active) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    ScopedOrdinaryUser(const ScopedOrdinaryUser&) = delete;
+    ScopedOrdinaryUser& operator=(const ScopedOrdinaryUser&) = delete;
+    bool failed() const { return ::geteuid() == 0 && !m_active; }
+
+private:
+    bool m_active = false;
+};
+
+// A var.ini that is there but cannot be read is said so at opening (the page shows the
+// defaults) and at OK, which refuses to save over it: it is not called read-only.
+TEST_F(GeneralPage, AVarIniThatCannotBeReadIsSaidSoAtOpeningAndAtOk)
+{
+    struct Case {
+        const char* what;
+        bool folder; // a folder in its place, or a file nobody may read
+    };
+    for (const Case& c : {Case{"a folder", true}, Case{"no read right", false}}) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        QDir(install.native(install.varIni())).removeRecursively();
+        if (c.folder) {
+            install.remove(install.varIni());
+            QDir().mkpath(install.native(install.varIni()));
+        } else {
+            install.writeText(install.varIni(), QStringLiteral("[Var_gene]\r\ncadre_usery=900\r\n"));
+            ::chmod(QFile::encodeName(install.native(install.varIni())).constData(), 0);
+        }
+        const auto before = install.snapshot();
+        {
+            ScopedOrdinaryUser user(install.root());
+            if (user.failed())
+                GTEST_SKIP() << "cannot act as an ordinary user";
+            auto* page = open();
+            ASSERT_TRUE(page);
+            ASSERT_EQ(prompter.messages().size(), 1) << qPrintable(prompter.messages().value(1).text);
+            const QString opening = prompter.messages()[0].text;
+            EXPECT_TRUE(opening.contains(QStringLiteral("var.ini")) && opening.contains(QStringLiteral("ne peut pas être lu"))
+                        && opening.contains(QStringLiteral("valeurs par défaut")))
+                << qPrintable(opening);
+            EXPECT_EQ(text(page, "Val0"), QStringLiteral("860"));
+            uitest::click(page, "cmdOK");
+            EXPECT_FALSE(programEnd.ended());
+            ASSERT_EQ(prompter.messages().size(), 2);
+            const QString atOk = prompter.messages()[1].text;
+            EXPECT_TRUE(atOk.contains(QStringLiteral("ne peut pas être lu"))) << qPrintable(atOk);
+            EXPECT_FALSE(atOk.contains(QStringLiteral("lecture seule"))) << qPrintable(atOk);
+        }
+        EXPECT_EQ(install.snapshot(), before) << "nothing written";
+        ::chmod(QFile::encodeName(install.native(install.varIni())).constData(), 0755);
+        TearDown();
+        SetUp();
+    }
 }
 
 // ---- Screenshots of every tab under both catalogues ---------------------------------------

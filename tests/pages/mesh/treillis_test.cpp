@@ -272,7 +272,7 @@ TEST_F(TreillisPage, LeavingAFieldRunsItsCheck)
         {"Text1", "", "30", false},
         {"Text2", "-40", "40", false},
         {"Text1", "250", "250", false},
-        {"Text3", ".5", point ? "0.5" : ".5", !point},
+        {"Text3", ".5", point ? "0.5" : "0,5", false},
         {"Text3", "abc", "abc", true},
     };
     // clang-format on

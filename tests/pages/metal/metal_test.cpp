@@ -139,7 +139,7 @@ TEST_F(MetalPage, LeavingAFieldRunsItsCheck)
         {"Text8", "-7", "7", false},
         {"Text5", "300", "300", false},
         {"Text7", "", "3", false},
-        {"Text5", ".5", ".5", QLocale().decimalPoint() != QLatin1String(".")},
+        {"Text5", ".5", ".5", false},
         {"Text6", "abc", "abc", true},
     };
     // clang-format on

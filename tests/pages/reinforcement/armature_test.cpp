@@ -343,6 +343,9 @@ TEST_F(ArmaturePage, ValuesNoControlLetsTheUserChangeAreSavedAsTheirDefaults)
     const QString told = prompter.messages()[0].text;
     for (const char* named : {"Flèche", "Marque"})
         EXPECT_TRUE(told.contains(QString::fromUtf8(named))) << named << "\n" << qPrintable(told);
+    // Each with the reason the user could not mend it on the page.
+    for (const char* why : {"(x_color_rapfl) : désactivé sur la page", "(x_ep_ma) : masqué par le choix fait dans « Marque »"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(why))) << why << "\n" << qPrintable(told);
 }
 
 TEST_F(ArmaturePage, LeavingButtonsActWhileARefusedFieldHoldsTheFocus)

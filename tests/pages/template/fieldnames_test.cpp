@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include "pages/template/savestep.h"
@@ -24,6 +25,29 @@ TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
             const QString named = page::fieldDescription(*page, field, seenAs);
             EXPECT_FALSE(named.endsWith(QStringLiteral("« %1 »").arg(QLatin1String(setting.control))))
                 << word << " " << setting.control << ": " << qPrintable(named);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A refusal names one field: no two settings of a page are described alike, so the message
+// never points at two fields.
+TEST_F(FieldNames, NoTwoSettingsOfAPageAreNamedAlike)
+{
+    for (const char* word : {"VArm", "VGene", "VPrefa", "VRipa", "VTosk", "VMetal", "VTreil"}) {
+        auto* page = qobject_cast<page::SettingsPage*>(start({QLatin1String(word)}));
+        ASSERT_TRUE(page) << word;
+        QMap<QString, const char*> named; // description -> control
+        for (const page::Setting& setting : page->spec().settings) {
+            if (!setting.control || setting.form == page::ValueForm::None)
+                continue;
+            const QString description = page::settingDescription(*page, setting);
+            const auto same = named.constFind(description);
+            if (same != named.constEnd() && QLatin1String(*same) != QLatin1String(setting.control))
+                ADD_FAILURE() << word << ": " << *same << " and " << setting.control << " are both "
+                              << qPrintable(description);
+            named.insert(description, setting.control);
         }
         TearDown();
         SetUp();

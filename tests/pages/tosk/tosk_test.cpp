@@ -286,8 +286,11 @@ TEST_F(ToskPage, AHiddenMarkFieldHoldingNoNumberIsSavedAsItsDefaultAndTheUserTol
     EXPECT_TRUE(install.read(lsp()).contains("(setq x_ep_bfl 0) ;"));
     EXPECT_TRUE(install.read(install.varIni()).contains("xm_ep_bfl=0\r\n"));
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « épaisseur de la marque »")))
+    // Named by its var.ini key, and told why the user could not mend it: the arrow style hides it.
+    EXPECT_TRUE(prompter.messages()[0].text.contains(
+        QStringLiteral("« Flèche » › « épaisseur de la marque » (xm_ep_bfl) : masqué par le choix fait dans « Flèche »")))
         << qPrintable(prompter.messages()[0].text);
+    EXPECT_FALSE(prompter.messages()[0].text.contains(QStringLiteral("ne peuvent pas être modifiés")));
 }
 
 // ---- Field checks: each field's family and default, and the colour caps -------------------
@@ -308,9 +311,9 @@ TEST_F(ToskPage, EachFieldChecksItsTextWhenLeft)
         {"Text1", "", "1.5"}, {"Text2", "", "3"}, {"Text3", "", "Cache"}, {"Text4", "", "7"}, {"Text5", "", "1"},
         {"Text6", "", "0"}, {"Text7", "", "4"}, {"Text8", "", "6"}, {"Text9", "", "6"}, {"Text10", "", "3"},
         {"Text11", "", "6"}, {"Text12", "", "6"},
-        // decimal fields: leading point, sign, no bound
+        // decimal fields: leading point, sign, no bound short of what a double holds
         {"Text1", ".5", "0.5"}, {"Text7", "-4", "4"}, {"Text9", "1e39", "1e39"}, {"Text6", "-1e39", "1E+39"},
-        {"Text8", "1e400", "1e400"}, {"Text11", "-1e400", "-1e400"}, {"Text9", "007", "007"},
+        {"Text8", "1e400", "1e400", true}, {"Text11", "-1e400", "-1e400", true}, {"Text9", "007", "007"},
         {"Text7", "abc", "abc", true}, {"Text1", "-12abc", "-12abc", true}, {"Text6", "   ", "   ", true},
         // colour fields: no leading-point step, capped above 256
         {"Text2", "256", "256"}, {"Text4", "257", "255"}, {"Text5", "256.5", "255"}, {"Text10", "-300", "255"},
@@ -363,7 +366,7 @@ TEST_F(ToskPage, AStoredTextThatIsNoNumberIsRefusedAtOkAndTheUserTakenToIt)
     EXPECT_FALSE(programEnd.ended());
     EXPECT_EQ(install.snapshot(), before) << "nothing is written";
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « largeur de la flèche » (x_la_fl)")))
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("« Flèche » › « largeur de la flèche » (xm_la_fl)")))
         << qPrintable(prompter.messages()[0].text);
     EXPECT_EQ(page->tabControl()->tab(), 2);
     EXPECT_EQ(uitest::focusName(), QStringLiteral("Text7"));
