@@ -386,3 +386,157 @@ TEST(SaveFiles, RefusalsSpeakTheProgramsLanguage)
         }
     }
 }
+
+// ---- One save at a time ---------------------------------------------------------------------
+
+namespace {
+
+// Runs a save in a child process; true when it saved. ready, when given, is written a byte
+// once the child runs, just before it saves.
+pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte;
+        if (startAfterReading >= 0 && ::read(startAfterReading, &byte, 1) != 1)
+            ::_exit(2);
+        QString error;
+        ::_exit(lsp::writeSaveFiles(files, &error) ? 0 : 1);
+    }
+    return child;
+}
+
+bool savedInChild(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+lsp::SaveFiles sectionSave(const TempFolder& folder, const QString& lsp, const QString& section, int round)
+{
+    return {folder.pathText(lsp),
+            {QStringLiteral("(setq x_round %1)").arg(round)},
+            folder.pathText(Ini),
+            {{section, QStringLiteral("x_round"), QString::number(round)}}};
+}
+
+struct LockWait {
+    explicit LockWait(int milliseconds) { platform::setSaveLockWait(milliseconds); }
+    ~LockWait() { platform::setSaveLockWait(5000); }
+};
+
+} // namespace
+
+TEST(SaveFiles, TwoPagesSavedAtOnceIntoOneVarIniBothKeepTheirSettings)
+{
+    TempFolder folder;
+    // A long var.ini makes each save take long enough for the two to overlap.
+    QByteArray ini = "[Filler]\r\n";
+    for (int k = 0; ini.size() < 6 * 1024 * 1024; ++k)
+        ini += "k" + QByteArray::number(k) + "=" + QByteArray(60, 'x') + "\r\n";
+    folder.write(Ini, ini);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0]);
+        const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0]);
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "go", 2), 2);
+        ::close(start[1]);
+        EXPECT_TRUE(savedInChild(arm));
+        EXPECT_TRUE(savedInChild(gene));
+        const QByteArray now = folder.read(Ini);
+        EXPECT_EQ(platform::readProfileValue(now, "Var_arm", "x_round"), QString::number(round));
+        EXPECT_EQ(platform::readProfileValue(now, "Var_gene", "x_round"), QString::number(round));
+        EXPECT_EQ(platform::readProfileValue(now, "Filler", "k1000"), QString(60, u'x'));
+    }
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
+}
+
+// Another process saving into the folder: it holds the save lock from construction until
+// release() (or until it is killed).
+class SaveUnderWay {
+public:
+    explicit SaveUnderWay(const QString& pathText)
+    {
+        int locked[2];
+        EXPECT_EQ(::pipe(locked), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            platform::SaveLock lock;
+            QString error;
+            if (lock.acquire(pathText, &error))
+                (void)!::write(locked[1], "l", 1);
+            char byte;
+            (void)!::read(m_release[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte;
+        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock was not taken";
+        ::close(locked[0]);
+        ::close(locked[1]);
+        ::close(m_release[0]);
+    }
+    ~SaveUnderWay() { release(); }
+    void release()
+    {
+        if (m_child <= 0)
+            return;
+        (void)!::write(m_release[1], "r", 1);
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+    void kill()
+    {
+        ::kill(m_child, SIGKILL);
+        release();
+    }
+
+private:
+    pid_t m_child = 0;
+    int m_release[2] = {-1, -1};
+};
+
+TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
+{
+    TempFolder folder;
+    folder.write(Ini, "[Var_gene]\r\nx_lang=FRA\r\n");
+    const QByteArray afterBoth = "[Var_gene]\r\nx_lang=ENG\r\n[Var_arm]\r\nx_round=1\r\n";
+    QString error;
+    {
+        SaveUnderWay underWay(folder.pathText(Ini));
+        const pid_t child = saveInChild(sectionSave(folder, Lsp, "Var_arm", 1));
+        const timespec pause{0, 400 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the second save did not wait";
+        EXPECT_FALSE(folder.exists(Lsp));
+        // What the save under way writes is what the waiting one must build on.
+        folder.write(Ini, "[Var_gene]\r\nx_lang=ENG\r\n");
+        underWay.release();
+        EXPECT_TRUE(savedInChild(child));
+    }
+    EXPECT_EQ(folder.read(Ini), afterBoth);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
+
+    // A save that does not end in time: this one is refused, nothing written.
+    const LockWait shortWait(300);
+    {
+        SaveUnderWay underWay(folder.pathText(Ini));
+        EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 2), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(Ini)) && error.contains("Un autre enregistrement"))
+            << qPrintable(error);
+    }
+    EXPECT_EQ(folder.read(Ini), afterBoth);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
+
+    // A save killed while it held the lock holds up nothing.
+    SaveUnderWay killed(folder.pathText(Ini));
+    killed.kill();
+    EXPECT_TRUE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 3), &error)) << qPrintable(error);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 3)\r\n");
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
