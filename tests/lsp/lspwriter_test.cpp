@@ -540,3 +540,161 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
     EXPECT_EQ(folder.read(Lsp), "(setq x_round 3)\r\n");
     EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
 }
+
+// ---- A folder that takes no new file ------------------------------------------------------
+
+namespace {
+
+ino_t inodeOf(const QString& native)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(native).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Saves as a user the folder's permissions apply to: as root, in a child process that has
+// become user 65534 (who then owns the folder and its files); otherwise as this process.
+bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error)
+{
+    if (::geteuid() != 0)
+        return lsp::writeSaveFiles(files, error);
+    const uid_t user = 65534;
+    for (const QString& name : QStringList{QString()} + folder.entries())
+        EXPECT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+    int message[2];
+    EXPECT_EQ(::pipe(message), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(message[0]);
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(3);
+        QString childError;
+        const bool saved = lsp::writeSaveFiles(files, &childError);
+        const QByteArray text = childError.toUtf8();
+        (void)!::write(message[1], text.constData(), size_t(text.size()));
+        ::_exit(saved ? 0 : 1);
+    }
+    ::close(message[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(message[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(message[0]);
+    *error = QString::fromUtf8(text);
+    return savedInChild(child);
+}
+
+} // namespace
+
+TEST(SaveFiles, AFolderThatTakesNoNewFileHasBothFilesWrittenInPlace)
+{
+    const SaveRun old{1, 20, 40};
+    const SaveRun next{2, 30, 40}; // longer files than the old ones
+    const SaveRun shorter{3, 5, 10};
+    struct Case {
+        const char* name;
+        bool lspThere;
+        qint64 failAfter; // a full disk after so many bytes of a write; -1: none
+        const SaveRun* saved; // the files afterwards: the new ones, or the old ones
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"both files there",         true,  -1, &next},
+        {"a shorter LSP file",       true,  -1, &shorter},
+        {"no LSP file yet",          false, -1, &old},
+        {"a full disk in var.ini",   true,  100, &old},
+        // var.ini is written whole, the LSP fails: var.ini goes back as it was.
+        {"a full disk in the LSP",   true,  next.iniBytes().size(), &old},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+        if (!c.lspThere)
+            QFile::remove(folder.native(Lsp));
+        const ino_t iniInode = inodeOf(folder.native(Ini));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+        platform::simulateWriteFailure(c.failAfter);
+        const SaveRun& wanted = c.saved == &old ? next : *c.saved;
+        const lsp::SaveFiles files = wanted.files(folder.pathText(Lsp), folder.pathText(Ini));
+        const bool saved = saveAsUser(folder, files, &error);
+        platform::simulateWriteFailure(-1);
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+
+        EXPECT_EQ(saved, c.saved != &old) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), saved ? platform::applyProfileWrites(old.iniBytes(), files.iniWrites) : old.iniBytes());
+        EXPECT_EQ(inodeOf(folder.native(Ini)), iniInode) << "written in place";
+        EXPECT_EQ(folder.entries(), c.lspThere ? (QStringList{Lsp, Ini}) : (QStringList{Ini}));
+        if (c.lspThere) {
+            EXPECT_EQ(folder.read(Lsp), c.saved->lspBytes());
+        } else {
+            EXPECT_TRUE(error.contains(folder.pathText()) && error.contains(QString::fromUtf8("accès refusé")))
+                << qPrintable(error);
+        }
+        if (c.failAfter >= 0) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8("disque plein"))) << qPrintable(error);
+        }
+    }
+
+    // Where the new file can be made (root ignores the folder's bits), the normal replace.
+    if (::geteuid() == 0) {
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        const ino_t iniInode = inodeOf(folder.native(Ini));
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0555);
+        EXPECT_TRUE(save(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        EXPECT_NE(inodeOf(folder.native(Ini)), iniInode);
+        EXPECT_EQ(folder.read(Ini), next.iniBytes());
+    }
+}
+
+// ---- Files that are not what they seem ------------------------------------------------------
+
+TEST(SaveFiles, APipeOrDeviceInPlaceOfEitherFileIsRefusedAndStaysWhatItWas)
+{
+    testsupport::HangGuard guard(60);
+    struct Case {
+        const char* name;
+        QString named; // the file the refusal names
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"var.ini is a pipe",            Ini, "tube nommé"},
+        {"the LSP links to a pipe",      Lsp, "tube nommé"},
+        {"the LSP links to a device",    Lsp, "périphérique"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(SaveRun{1, 3, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        QFile::remove(folder.native(c.named));
+        const QString thing = c.named == Ini ? Ini : QStringLiteral("thing");
+        if (QString::fromUtf8(c.reason) == QString::fromUtf8("périphérique")) {
+            if (!folder.makeDevice(thing))
+                GTEST_SKIP() << "making a device node needs root";
+        } else {
+            folder.makePipe(thing);
+        }
+        if (thing != c.named) {
+            ASSERT_EQ(::symlink("thing", QFile::encodeName(folder.native(c.named)).constData()), 0);
+        }
+        const QStringList before = folder.entries();
+
+        EXPECT_FALSE(save(SaveRun{2, 3, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(c.named)) && error.contains(QString::fromUtf8(c.reason)))
+            << qPrintable(error);
+        EXPECT_EQ(folder.entries(), before);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder.native(thing)).constData(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        const QString other = c.named == Ini ? Lsp : Ini;
+        const SaveRun first{1, 3, 10};
+        EXPECT_EQ(folder.read(other), other == Ini ? first.iniBytes() : first.lspBytes());
+    }
+}
