@@ -481,20 +481,23 @@ public:
         ::close(m_release[0]);
     }
     ~SaveUnderWay() { release(); }
-    void release()
+    void release() { end(false); }
+    void kill() { end(true); }
+
+private:
+    void end(bool kill)
     {
         if (m_child <= 0)
             return;
-        (void)!::write(m_release[1], "r", 1);
+        if (kill)
+            ::kill(m_child, SIGKILL);
+        else
+            (void)!::write(m_release[1], "r", 1);
         ::close(m_release[1]);
         ::waitpid(m_child, nullptr, 0);
         m_child = 0;
     }
-    void kill()
-    {
-        ::kill(m_child, SIGKILL);
-        release();
-    }
+
 
 private:
     pid_t m_child = 0;
