@@ -1,5 +1,6 @@
 #include "legends/legends.h"
 
+#include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "store/settingsstore.h"
@@ -118,11 +119,12 @@ void askToDebug(const QString& question)
 }
 
 // The catalogue of a language, or nothing when it cannot be read.
-std::optional<Catalogue> readCatalogue(const QString& folder, const QString& code)
+// problem, when given, is set as readFileBytes sets it.
+std::optional<Catalogue> readCatalogue(const QString& folder, const QString& code, QString* problem = nullptr)
 {
     if (!isPlainName(code))
         return std::nullopt;
-    std::optional<QByteArray> bytes = platform::readFileBytes(catalogueFile(folder, code));
+    std::optional<QByteArray> bytes = platform::readFileBytes(catalogueFile(folder, code), problem);
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return indexed(std::move(*bytes));
@@ -141,8 +143,10 @@ QString catalogueFile(const QString& folder, const QString& code)
 int LoadLegends(const QString& folder)
 {
     keepOneBlankRecord();
-    std::optional<Catalogue> catalogue = readCatalogue(folder, languageCode());
+    QString unreadable;
+    std::optional<Catalogue> catalogue = readCatalogue(folder, languageCode(), &unreadable);
     if (!catalogue) {
+        platform::tellUnreadable(unreadable);
         askToDebug(QStringLiteral("Une erreur non gérée est survenue dans la procédure LoadLegends().\r\n"
                                   "Voulez-vous déboguer le code maintenant ?"));
         keepOneBlankRecord();

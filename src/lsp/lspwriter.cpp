@@ -101,6 +101,12 @@ std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
     return bytes;
 }
 
+bool exists(const QString& pathText)
+{
+    const std::optional<QString> native = platform::nativePath(pathText);
+    return native && QFileInfo::exists(*native);
+}
+
 } // namespace
 
 bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
@@ -125,17 +131,36 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     const std::optional<QByteArray> lsp = lspBytes(files, error);
     if (!lsp || !platform::checkReplaceFile(files.lspPath, error) || !platform::checkReplaceFile(files.iniPath, error))
         return false;
+    // Another save into the same var.ini, from another page or another run, waits for this
+    // one to end, and reads var.ini only then: neither loses the other's settings, and no
+    // LSP file stands beside a var.ini without its settings.
+    platform::SaveLock lock;
+    if (!lock.acquire(files.iniPath, error))
+        return false;
     const std::optional<QByteArray> oldIni = platform::readFileToReplace(files.iniPath, error);
     if (!oldIni)
         return false;
+    const QByteArray iniBytes = platform::applyProfileWrites(*oldIni, files.iniWrites);
 
     // Both new files are whole and on the disk before either replaces its file: a full disk
     // or a crash up to here leaves both old files.
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
-    if (!newIni.prepare(files.iniPath, platform::applyProfileWrites(*oldIni, files.iniWrites), error)
-        || !newLsp.prepare(files.lspPath, *lsp, error))
-        return false;
+    if (!newIni.prepare(files.iniPath, iniBytes, error) || !newLsp.prepare(files.lspPath, *lsp, error)) {
+        // A folder that takes no new file (installations that create both files and then lock
+        // the folder) can still have both files written where they are.
+        if (!newIni.newFileRefused() && !newLsp.newFileRefused())
+            return false;
+        newIni.discard();
+        newLsp.discard();
+        if (!exists(files.iniPath) || !exists(files.lspPath))
+            return false;
+        const platform::InPlaceResult result =
+            platform::writeFilesInPlace({{files.iniPath, iniBytes}, {files.lspPath, *lsp}}, error);
+        if (state && result != platform::InPlaceResult::NothingWritten)
+            *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::VarIniWritten;
+        return result == platform::InPlaceResult::Written;
+    }
     const bool iniExisted = QFileInfo::exists(newIni.target());
 
     // Two renames cannot be one, so a crash between them leaves one file new. var.ini goes

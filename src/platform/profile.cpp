@@ -692,8 +692,10 @@ void ProfileFileCache::clear()
     d->file.reset();
 }
 
-const ProfileFile& ProfileFileCache::read(const QString& pathText)
+const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* problem)
 {
+    if (problem)
+        problem->clear();
     const std::optional<QString> native = nativePath(pathText);
     const Stamp stamp = stampOf(native);
     const bool sameFile = d->file && d->pathText == pathText && d->stamp == stamp;
@@ -705,8 +707,11 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText)
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const auto before = [&](const timespec& t) { return t.tv_sec + 1 < now.tv_sec; };
-    QByteArray bytes = stamp.exists && native ? readFileBytes(pathText).value_or(QByteArray()) : QByteArray();
-    d->settled = before(stamp.modified) && before(stamp.changed);
+    // Something that is there but is no regular file, or cannot be read, is read as empty,
+    // and again next time.
+    std::optional<QByteArray> read = readFileBytes(pathText, problem);
+    QByteArray bytes = read.value_or(QByteArray());
+    d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
     if (d->file && d->pathText == pathText && d->file->bytes() == bytes)
         return *d->file;

@@ -99,7 +99,10 @@ public:
     ~ProfileFileCache();
 
     // The file at the path text (an empty file when it is missing or names no local file).
-    const ProfileFile& read(const QString& pathText);
+    // A file that is there but cannot be read (not a regular file, no right to read it) is
+    // read as empty too; problem, when given, is then set to a message naming the file and
+    // why, and emptied otherwise.
+    const ProfileFile& read(const QString& pathText, QString* problem = nullptr);
     // Drops what was read.
     void clear();
 

@@ -1,5 +1,7 @@
 #include "platform/prompter.h"
 
+#include "platform/messages.h"
+
 #include <QDebug>
 
 #include <cstdlib>
@@ -70,6 +72,16 @@ void quitProgram()
 void setQuitHandler(QuitHandler handler)
 {
     g_quitHandler = handler ? handler : exitProgram;
+}
+
+void tellUnreadable(const QString& problem, const QString& instead)
+{
+    if (!problem.isEmpty())
+        prompter().information(say("Fichier illisible", "File cannot be read"),
+                               problem + u'\n'
+                                   + (instead.isEmpty() ? say("Le programme continue comme si ce fichier n'existait pas.",
+                                                              "The program carries on as if this file did not exist.")
+                                                        : instead));
 }
 
 } // namespace platform

@@ -24,6 +24,11 @@ public:
     virtual QString openFile(const QString& title, const QString& filter, const QString& preset) = 0;
 };
 
+// Tells the user that a file the program reads is there but cannot be read (problem, as
+// readFileBytes gives it) and what the program does instead (by default, carry on as if the
+// file did not exist); nothing when problem is empty.
+void tellUnreadable(const QString& problem, const QString& instead = QString());
+
 // The process-wide instances; the program installs the Qt ones at start-up.
 Prompter& prompter();
 void setPrompter(Prompter* prompter);

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 #include <QtAlgorithms>
@@ -12,7 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <ctime>
+#include <vector>
 #include <unistd.h>
 
 namespace platform {
@@ -58,14 +62,108 @@ bool fail(QString* error, const QString& pathText, const QString& reason)
     return false;
 }
 
-bool isReadOnly(const QFileInfo& info)
+bool isReadOnly(mode_t mode)
 {
-    const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !(info.permissions() & anyWrite);
+    return !(mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
-// The checks shared by checkReplaceFile and replaceFile; gives the native path.
-std::optional<QString> writableTarget(const QString& pathText, QString* error)
+// Why something that is there is not a file the program reads or replaces, as a sentence
+// fragment; empty for a regular file. Reading a pipe or a device could wait for ever, and
+// replacing one would put a file where the system expects something else.
+QString notAFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return say("c'est un dossier, pas un fichier", "this is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return say("c'est un tube nommé, pas un fichier", "this is a named pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return say("c'est un périphérique, pas un fichier", "this is a device, not a file");
+    if (S_ISSOCK(mode))
+        return say("c'est une prise de communication (socket), pas un fichier", "this is a socket, not a file");
+    return say("ce n'est pas un fichier ordinaire", "this is not an ordinary file");
+}
+
+// A fragment as a sentence of its own.
+QString sentence(QString fragment)
+{
+    if (!fragment.isEmpty())
+        fragment[0] = fragment[0].toUpper();
+    return fragment + u'.';
+}
+
+QByteArray encoded(const QString& native)
+{
+    return QFile::encodeName(native);
+}
+
+QString fileName(const QString& native)
+{
+    return native.mid(native.lastIndexOf(u'/') + 1);
+}
+
+QString nativeFolder(const QString& native)
+{
+    const qsizetype cut = native.lastIndexOf(u'/');
+    return cut <= 0 ? QStringLiteral("/") : native.left(cut);
+}
+
+// Where a path leads: through each symbolic link that may be followed, to the file that
+// is read or replaced (which need not exist yet).
+struct Target {
+    QString native; // the path the program formed
+    QString file;   // the file finally named
+    QString folderShown; // the file's folder as messages name it
+};
+
+// A symbolic link is followed only when it belongs to the user running the program or to
+// the owner of what it points to, the rule the Linux kernel applies in shared folders: an
+// administrator saving in a user's folder must not be led by a link the user planted to
+// overwrite a file that is not the user's.
+std::optional<Target> followLinks(const QString& pathText, const QString& native, QString* error)
+{
+    Target target{native, native, folderText(pathText)};
+    for (int depth = 0;; ++depth) {
+        struct stat link {};
+        if (::lstat(encoded(target.file).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        if (depth == 40) {
+            fail(error, pathText, sentence(systemErrorReason(ELOOP)));
+            return std::nullopt;
+        }
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(encoded(target.file).constData(), text.data(), size_t(text.size()));
+        if (n <= 0 || n == text.size()) {
+            fail(error, pathText, sentence(systemErrorReason(n < 0 ? errno : ENAMETOOLONG)));
+            return std::nullopt;
+        }
+        text.truncate(n);
+        QString next = QFile::decodeName(text);
+        if (!next.startsWith(u'/'))
+            next = nativeFolder(target.file) + u'/' + next;
+        next = QDir::cleanPath(next);
+        struct stat pointed {};
+        const bool pointedExists = ::lstat(encoded(next).constData(), &pointed) == 0;
+        if (link.st_uid != ::geteuid() && !(pointedExists && link.st_uid == pointed.st_uid)) {
+            const QString linkShown = target.file == native ? pathText : target.file;
+            fail(error, pathText,
+                 say("« %1 » est un lien symbolique vers « %2 » qui n'appartient ni à l'utilisateur du programme ni "
+                     "au propriétaire de « %2 » : il n'est pas suivi.",
+                     "“%1” is a symbolic link to “%2” that belongs neither to the user running the program nor to "
+                     "the owner of “%2”: it is not followed.")
+                     .arg(linkShown, next));
+            return std::nullopt;
+        }
+        target.file = next;
+    }
+    if (target.file != native && nativeFolder(target.file) != nativeFolder(native))
+        target.folderShown = nativeFolder(target.file);
+    return target;
+}
+
+// The checks shared by checkReplaceFile and FileReplacement; gives where the file is.
+std::optional<Target> writableTarget(const QString& pathText, QString* error)
 {
     const std::optional<QString> native = nativePath(pathText);
     if (!native) {
@@ -73,38 +171,33 @@ std::optional<QString> writableTarget(const QString& pathText, QString* error)
              say("Ce chemin ne désigne aucun fichier de cet ordinateur.", "This path names no file on this computer."));
         return std::nullopt;
     }
-    const QFileInfo info(*native);
-    if (!QFileInfo(info.absolutePath()).isDir()) {
+    if (!QFileInfo(QFileInfo(*native).absolutePath()).isDir()) {
         fail(error, pathText,
              say("Le dossier « %1 » n'existe pas.", "The folder “%1” does not exist.").arg(folderText(pathText)));
         return std::nullopt;
     }
-    if (info.isDir()) {
-        fail(error, pathText, say("C'est un dossier, pas un fichier.", "This is a folder, not a file."));
-        return std::nullopt;
-    }
-    if (info.exists() && isReadOnly(info)) {
-        fail(error, pathText, say("Le fichier est en lecture seule.", "The file is read-only."));
-        return std::nullopt;
-    }
-    return native;
-}
-
-// The whole of a regular file in one allocation, or nullopt with errno set.
-std::optional<QByteArray> readWholeFile(const QString& native)
-{
-    const int fd = ::open(QFile::encodeName(native).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::optional<Target> target = followLinks(pathText, *native, error);
+    if (!target)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int errorNumber = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = errorNumber;
-        return std::nullopt;
+    if (::lstat(encoded(target->file).constData(), &info) == 0) {
+        if (const QString why = notAFile(info.st_mode); !why.isEmpty()) {
+            fail(error, pathText, sentence(why));
+            return std::nullopt;
+        }
+        if (isReadOnly(info.st_mode)) {
+            fail(error, pathText, say("Le fichier est en lecture seule.", "The file is read-only."));
+            return std::nullopt;
+        }
     }
+    return target;
+}
+
+// Everything from an open file, or nullopt with errno set.
+std::optional<QByteArray> readAll(int fd, qsizetype expected)
+{
     // One byte more than the size, so that the read that finds the end needs no growth.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(expected + 1, Qt::Uninitialized);
     qsizetype have = 0;
     for (;;) {
         if (have == bytes.size())
@@ -112,18 +205,46 @@ std::optional<QByteArray> readWholeFile(const QString& native)
         const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int errorNumber = errno;
-            ::close(fd);
-            errno = errorNumber;
+        if (n < 0)
             return std::nullopt;
-        }
         if (n == 0)
             break;
         have += n;
     }
-    ::close(fd);
     bytes.truncate(have);
+    return bytes;
+}
+
+// The whole of a regular file in one allocation. nullopt when it cannot be read, with why
+// set to the reason, or left empty when there is no such file. Nothing here can wait: the
+// kind is checked before opening, the opening does not wait for a pipe's other end, and
+// the opened file is checked again (it may have been swapped in between).
+std::optional<QByteArray> readWholeFile(const QString& native, QString* why)
+{
+    const QByteArray name = encoded(native);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            *why = systemErrorReason(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *why = notAFile(info.st_mode);
+        return std::nullopt;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = systemErrorReason(errno);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &info) != 0)
+        *why = systemErrorReason(errno);
+    else if (!S_ISREG(info.st_mode))
+        *why = notAFile(info.st_mode);
+    else if (!(bytes = readAll(fd, qsizetype(info.st_size))))
+        *why = systemErrorReason(errno);
+    ::close(fd);
     return bytes;
 }
 
@@ -213,12 +334,21 @@ QString fileErrorMessage(const QString& pathText, const QString& reason)
         .arg(messagePath(pathText), reason);
 }
 
-std::optional<QByteArray> readFileBytes(const QString& pathText)
+QString readErrorMessage(const QString& pathText, const QString& reason)
+{
+    return say("Le fichier « %1 » ne peut pas être lu : %2.", "The file “%1” cannot be read: %2.").arg(pathText, reason);
+}
+
+std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem)
 {
     const std::optional<QString> native = nativePath(pathText);
     if (!native)
         return std::nullopt;
-    return readWholeFile(*native);
+    QString why;
+    std::optional<QByteArray> bytes = readWholeFile(*native, &why);
+    if (problem)
+        *problem = why.isEmpty() ? QString() : readErrorMessage(pathText, why);
+    return bytes;
 }
 
 std::optional<QStringList> readTextLines(const QString& pathText)
@@ -270,35 +400,17 @@ QString systemErrorReason(int errorNumber)
 
 namespace {
 
-QByteArray encoded(const QString& native)
-{
-    return QFile::encodeName(native);
-}
-
-QString fileName(const QString& native)
-{
-    return native.mid(native.lastIndexOf(u'/') + 1);
-}
-
-// The file a path finally names: a symbolic link is replaced through, not by a file.
-QString resolvedTarget(const QString& native)
-{
-    QFileInfo info(native);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? native : info.filePath();
-}
-
 // Writes every byte, or fails with errno set; the simulated full disk writes what it allows
-// through the same call and then fails as the system would.
-bool writeAll(int fd, const QByteArray& bytes)
+// through the same call and then fails as the system would. Putting old bytes back where
+// they were needs no new space, so that write is never made to fail.
+bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
 {
     const char* data = bytes.constData();
     const qint64 size = bytes.size();
     qint64 written = 0;
     while (written < size) {
         qint64 chunk = std::min<qint64>(size - written, qint64(1) << 30);
-        if (g_writeFailureAfter >= 0 && written + chunk > g_writeFailureAfter) {
+        if (mayFailSimulated && g_writeFailureAfter >= 0 && written + chunk > g_writeFailureAfter) {
             chunk = g_writeFailureAfter - written;
             if (chunk <= 0) {
                 errno = ENOSPC;
@@ -342,12 +454,13 @@ void FileReplacement::discard()
 bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
 {
     discard();
-    const std::optional<QString> native = writableTarget(pathText, error);
-    if (!native)
+    m_newFileRefused = false;
+    const std::optional<Target> target = writableTarget(pathText, error);
+    if (!target)
         return false;
     m_pathText = pathText;
-    m_target = resolvedTarget(*native);
-    m_folder = QFileInfo(m_target).absolutePath();
+    m_target = target->file;
+    m_folder = nativeFolder(m_target);
     m_temporary = m_target + QStringLiteral(".dremlin-new");
     const QByteArray temporary = encoded(m_temporary);
     // The error number is taken right after the call that failed, before anything else can
@@ -382,9 +495,10 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int errorNumber = errno;
+        m_newFileRefused = errorNumber == EACCES || errorNumber == EPERM;
         return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
                                        "The temporary file “%1” could not be created in the folder “%2”")
-                                       .arg(fileName(m_temporary), folderText(pathText)));
+                                       .arg(fileName(m_temporary), target->folderShown));
     }
     m_pending = true;
 
@@ -393,7 +507,7 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
     // may still be kept; failing both, the file is the saver's, as any new file.
     struct stat old {};
     struct stat created {};
-    if (::stat(encoded(m_target).constData(), &old) == 0 && ::fstat(fd, &created) == 0) {
+    if (::lstat(encoded(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fstat(fd, &created) == 0) {
         if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), old.st_gid);
         (void)::fchmod(fd, old.st_mode & 07777);
@@ -452,14 +566,161 @@ bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* erro
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
 {
     const std::optional<QString> native = nativePath(pathText);
-    if (!native || !QFileInfo::exists(*native))
+    if (!native)
         return QByteArray();
-    std::optional<QByteArray> bytes = readWholeFile(*native);
-    if (!bytes) {
-        const QString reason = systemErrorReason(errno);
-        fail(error, pathText, say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason));
+    QString why;
+    std::optional<QByteArray> bytes = readWholeFile(*native, &why);
+    if (bytes || why.isEmpty())
+        return bytes.value_or(QByteArray());
+    fail(error, pathText, say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(why));
+    return std::nullopt;
+}
+
+namespace {
+
+// One file being written in place: its descriptor and what it held, to put back.
+struct InPlace {
+    QString pathText;
+    int fd = -1;
+    QByteArray old;
+    bool touched = false;
+};
+
+bool rewrite(int fd, const QByteArray& bytes, bool mayFailSimulated)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes, mayFailSimulated)
+           && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncFile(fd);
+}
+
+} // namespace
+
+InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
+{
+    std::vector<InPlace> open;
+    const auto closeAll = [&] {
+        for (const InPlace& file : open)
+            ::close(file.fd);
+    };
+    // Every file opened and read before any is written: one that cannot be leaves all as they were.
+    for (const FileContent& file : files) {
+        const std::optional<Target> target = writableTarget(file.pathText, error);
+        if (!target) {
+            closeAll();
+            return InPlaceResult::NothingWritten;
+        }
+        InPlace current;
+        current.pathText = file.pathText;
+        current.fd = ::open(encoded(target->file).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        struct stat info {};
+        std::optional<QByteArray> old;
+        QString why;
+        if (current.fd < 0)
+            why = say("Le fichier ne peut pas être ouvert en écriture : %1.", "The file cannot be opened for writing: %1.")
+                      .arg(systemErrorReason(errno));
+        else if (::fstat(current.fd, &info) == 0 && !S_ISREG(info.st_mode))
+            why = sentence(notAFile(info.st_mode));
+        else if (!(old = readAll(current.fd, qsizetype(info.st_size))))
+            why = say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(systemErrorReason(errno));
+        if (!old) {
+            if (current.fd >= 0)
+                ::close(current.fd);
+            closeAll();
+            fail(error, file.pathText, why);
+            return InPlaceResult::NothingWritten;
+        }
+        current.old = std::move(*old);
+        open.push_back(std::move(current));
     }
-    return bytes;
+
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        open[i].touched = true;
+        if (rewrite(open[i].fd, files[qsizetype(i)].bytes, true))
+            continue;
+        const int errorNumber = errno;
+        fail(error, open[i].pathText,
+             say("L'écriture a échoué : %1.", "Writing failed: %1.").arg(systemErrorReason(errorNumber)));
+        // What was written goes back as it was, the file that failed first.
+        InPlaceResult result = InPlaceResult::NothingWritten;
+        for (std::size_t j = i + 1; j-- > 0;) {
+            if (rewrite(open[j].fd, open[j].old, false))
+                continue;
+            result = InPlaceResult::Damaged;
+            if (error)
+                *error += say("\n« %1 » n'a pas pu être remis dans son état antérieur (%2) : enregistrez de nouveau.",
+                              "\n“%1” could not be put back as it was (%2): save again.")
+                              .arg(open[j].pathText, systemErrorReason(errno));
+        }
+        closeAll();
+        return result;
+    }
+    closeAll();
+    return InPlaceResult::Written;
+}
+
+namespace {
+
+int g_lockWait = 5000;
+
+} // namespace
+
+SaveLock::~SaveLock()
+{
+    release();
+}
+
+void SaveLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool SaveLock::acquire(const QString& pathText, QString* error)
+{
+    release();
+    const std::optional<QString> native = nativePath(pathText);
+    if (!native)
+        return true; // nothing to save there; the save's own checks say so
+    // The folder itself is locked: that needs no file of its own, works in a folder that takes
+    // no new file, and leaves nothing behind. The lock goes with the process, so a killed
+    // save never holds up the next one.
+    const int fd = ::open(encoded(nativeFolder(*native)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
+            return true;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            // A file system without locks: the save goes on unlocked rather than never.
+            ::close(fd);
+            return true;
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= g_lockWait)
+            break;
+        const timespec pause{0, 20 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::close(fd);
+    fail(error, pathText,
+         say("Un autre enregistrement dans le dossier « %1 » n'a pas pris fin en %2 secondes. Réessayez dans un "
+             "instant.",
+             "Another save into the folder “%1” did not end within %2 seconds. Try again in a moment.")
+             .arg(folderText(pathText))
+             .arg((g_lockWait + 999) / 1000));
+    return false;
+}
+
+void setSaveLockWait(int milliseconds)
+{
+    g_lockWait = milliseconds;
 }
 
 QString unreadableReason(const QString& pathText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,8 +23,12 @@ std::optional<QByteArray> encodeCp1252(const QString& text);
 qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size);
 qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 
-// The whole file, or nullopt when the path text names no readable local file.
-std::optional<QByteArray> readFileBytes(const QString& pathText);
+// The whole file, or nullopt when the path text names no readable local file. Only a
+// regular file is read, and nothing waits: a named pipe, a device, a socket or a folder is
+// a file that cannot be read. When problem is given it is set to a message in the program's
+// language naming the file and why it cannot be read when it is there but cannot be read,
+// and emptied otherwise (a missing file is no problem).
+std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem = nullptr);
 
 // The lines of a cp1252 text file, without their line ends. CR LF, LF and CR each end a
 // line; a last line without a line end counts, a final line end starts no further line.
@@ -38,7 +43,10 @@ std::optional<QStringList> readTextLines(const QString& pathText);
 // and a read-only file (no write permission bit for anyone; checked here because root
 // would otherwise write anything). On failure returns false and, when error is given, sets
 // it to a message in the program's language naming the file (as its path text) and the
-// reason.
+// reason. Only a regular file is replaced (a pipe, a device, a socket or a folder is
+// refused). A symbolic link is replaced through, the link kept, and only when it belongs to
+// the user running the program or to the owner of what it points to: other links are
+// refused, naming the link.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
@@ -64,6 +72,9 @@ public:
     // native path of the file itself (through a symbolic link, the file it names).
     QString folder() const { return m_folder; }
     QString target() const { return m_target; }
+    // Whether the last prepare failed because the folder takes no new file (no right to
+    // create the temporary file there).
+    bool newFileRefused() const { return m_newFileRefused; }
 
 private:
     QString m_pathText;
@@ -71,7 +82,49 @@ private:
     QString m_temporary;
     QString m_folder;
     bool m_pending = false;
+    bool m_newFileRefused = false;
 };
+
+// The new content of a file.
+struct FileContent {
+    QString pathText;
+    QByteArray bytes;
+};
+
+enum class InPlaceResult {
+    Written,
+    NothingWritten, // every file as it was
+    Damaged,        // a failed write could not be undone: the message names the file
+};
+
+// Writes existing files in place, in order, for a folder that takes no new file: each file
+// opened and read first (one that is missing or cannot be written refuses them all), then
+// each rewritten whole from its start, cut to its new length and synced. A failed write puts
+// back what every file held. The checks are those of replaceFile. Not atomic: the normal
+// path is FileReplacement.
+InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error);
+
+// One save at a time into a folder, among all processes: held from reading a file to its
+// last rename. A lock left by a killed process is gone with it. A lock another save holds
+// is waited for a few seconds; then acquire fails with error set to a message in the
+// program's language. A file system without locks saves unlocked.
+class SaveLock {
+public:
+    SaveLock() = default;
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    // Locks the folder of the file the path text names.
+    bool acquire(const QString& pathText, QString* error);
+    void release();
+
+private:
+    int m_fd = -1;
+};
+
+// Test hook: how long acquire waits for another save (milliseconds; 5000 unless set).
+void setSaveLockWait(int milliseconds);
 
 // Makes the renames done in a folder durable (a crash just after a save keeps it).
 void syncFolder(const QString& nativeFolder);

@@ -1,6 +1,8 @@
 #include "store/installinfo.h"
 
+#include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/prompter.h"
 #include "platform/profile.h"
 #include "platform/textfile.h"
 #include "store/settingsstore.h"
@@ -29,8 +31,10 @@ void LoadInstallIni()
         {"VPelvor", "No_serie_acad",     key::AcadSerial},
     };
     // clang-format on
-    const platform::ProfileFile file(platform::readFileBytes(pelvorIniPath()).value_or(QByteArray()),
+    QString unreadable;
+    const platform::ProfileFile file(platform::readFileBytes(pelvorIniPath(), &unreadable).value_or(QByteArray()),
                                      {QStringLiteral("Chemins"), QStringLiteral("Users"), QStringLiteral("VPelvor")});
+    platform::tellUnreadable(unreadable);
     for (const InstallKey& k : keys) {
         QString text = file.values(QLatin1String(k.section), {QLatin1String(k.name)}).constFirst();
         if (k.field == key::CurrentUser && text == QLatin1String("Default"))

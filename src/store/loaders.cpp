@@ -345,10 +345,12 @@ platform::ProfileFileCache& varIni()
 
 } // namespace
 
-void loadSection(Group group)
+void loadSection(Group group, QString* problem)
 {
     static const platform::ProfileFile noFile;
-    const platform::ProfileFile& file = userFolderKnown() ? varIni().read(varIniPath()) : noFile;
+    if (problem)
+        problem->clear();
+    const platform::ProfileFile& file = userFolderKnown() ? varIni().read(varIniPath(), problem) : noFile;
     const std::vector<KeyDef>& table = keyTable(group);
     QStringList keys;
     for (const KeyDef& def : table)

@@ -47,7 +47,9 @@ void LoadVarTosk();
 void LoadVarRipa();
 void LoadVarPrefa(); // also reads xf_lay_prefa, a text key without default, as field 16
 void LoadVarMetal();
-// The same for any section group.
-void loadSection(Group group);
+// The same for any section group. A var.ini that is there but cannot be read (not a regular
+// file, no right to read it) is read as a missing one, every key its default; problem, when
+// given, is then set to a message naming the file and why, and emptied otherwise.
+void loadSection(Group group, QString* problem = nullptr);
 
 } // namespace store

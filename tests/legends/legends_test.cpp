@@ -253,3 +253,19 @@ TEST_F(Legends, ReplacingKeepsTheCatalogueInUseWhenTheNewOneCannotBeRead)
     EXPECT_TRUE(prompter.messages().isEmpty()) << "replacing asks nothing";
     EXPECT_EQ(store::settings().text(store::Group::VarGene, "x_lang"), "FRA") << "nor changes the language code";
 }
+
+TEST_F(Legends, APipeInPlaceOfTheCatalogueIsToldThenLoadsAsAMissingOne)
+{
+    testsupport::HangGuard guard(60);
+    RecordingPrompter prompter;
+    install.makeFolder("Lang");
+    install.makePipe("Lang/PelVORMsg_FRA.txt");
+    prompter.answer(false);
+    EXPECT_EQ(LoadLegends(langFolder()), -1);
+    ASSERT_EQ(prompter.messages().size(), 2);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.contains(catalogueFile(langFolder(), "FRA")) && told.contains(QString::fromUtf8("tube nommé")))
+        << qPrintable(told);
+    EXPECT_EQ(prompter.messages()[1].text, LoadQuestion);
+    EXPECT_EQ(quit.count(), 0);
+}

@@ -386,3 +386,318 @@ TEST(SaveFiles, RefusalsSpeakTheProgramsLanguage)
         }
     }
 }
+
+// ---- One save at a time ---------------------------------------------------------------------
+
+namespace {
+
+// Runs a save in a child process; true when it saved. ready, when given, is written a byte
+// once the child runs, just before it saves.
+pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte;
+        if (startAfterReading >= 0 && ::read(startAfterReading, &byte, 1) != 1)
+            ::_exit(2);
+        QString error;
+        ::_exit(lsp::writeSaveFiles(files, &error) ? 0 : 1);
+    }
+    return child;
+}
+
+bool savedInChild(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+lsp::SaveFiles sectionSave(const TempFolder& folder, const QString& lsp, const QString& section, int round)
+{
+    return {folder.pathText(lsp),
+            {QStringLiteral("(setq x_round %1)").arg(round)},
+            folder.pathText(Ini),
+            {{section, QStringLiteral("x_round"), QString::number(round)}}};
+}
+
+struct LockWait {
+    explicit LockWait(int milliseconds) { platform::setSaveLockWait(milliseconds); }
+    ~LockWait() { platform::setSaveLockWait(5000); }
+};
+
+} // namespace
+
+TEST(SaveFiles, TwoPagesSavedAtOnceIntoOneVarIniBothKeepTheirSettings)
+{
+    TempFolder folder;
+    // A long var.ini makes each save take long enough for the two to overlap.
+    QByteArray ini = "[Filler]\r\n";
+    for (int k = 0; ini.size() < 6 * 1024 * 1024; ++k)
+        ini += "k" + QByteArray::number(k) + "=" + QByteArray(60, 'x') + "\r\n";
+    folder.write(Ini, ini);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0]);
+        const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0]);
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "go", 2), 2);
+        ::close(start[1]);
+        EXPECT_TRUE(savedInChild(arm));
+        EXPECT_TRUE(savedInChild(gene));
+        const QByteArray now = folder.read(Ini);
+        EXPECT_EQ(platform::readProfileValue(now, "Var_arm", "x_round"), QString::number(round));
+        EXPECT_EQ(platform::readProfileValue(now, "Var_gene", "x_round"), QString::number(round));
+        EXPECT_EQ(platform::readProfileValue(now, "Filler", "k1000"), QString(60, u'x'));
+    }
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
+}
+
+// Another process saving into the folder: it holds the save lock from construction until
+// release() (or until it is killed).
+class SaveUnderWay {
+public:
+    explicit SaveUnderWay(const QString& pathText)
+    {
+        int locked[2];
+        EXPECT_EQ(::pipe(locked), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            platform::SaveLock lock;
+            QString error;
+            if (lock.acquire(pathText, &error))
+                (void)!::write(locked[1], "l", 1);
+            char byte;
+            (void)!::read(m_release[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte;
+        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock was not taken";
+        ::close(locked[0]);
+        ::close(locked[1]);
+        ::close(m_release[0]);
+    }
+    ~SaveUnderWay() { release(); }
+    void release() { end(false); }
+    void kill() { end(true); }
+
+private:
+    void end(bool kill)
+    {
+        if (m_child <= 0)
+            return;
+        if (kill)
+            ::kill(m_child, SIGKILL);
+        else
+            (void)!::write(m_release[1], "r", 1);
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+
+
+private:
+    pid_t m_child = 0;
+    int m_release[2] = {-1, -1};
+};
+
+TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
+{
+    TempFolder folder;
+    folder.write(Ini, "[Var_gene]\r\nx_lang=FRA\r\n");
+    const QByteArray afterBoth = "[Var_gene]\r\nx_lang=ENG\r\n[Var_arm]\r\nx_round=1\r\n";
+    QString error;
+    {
+        SaveUnderWay underWay(folder.pathText(Ini));
+        const pid_t child = saveInChild(sectionSave(folder, Lsp, "Var_arm", 1));
+        const timespec pause{0, 400 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the second save did not wait";
+        EXPECT_FALSE(folder.exists(Lsp));
+        // What the save under way writes is what the waiting one must build on.
+        folder.write(Ini, "[Var_gene]\r\nx_lang=ENG\r\n");
+        underWay.release();
+        EXPECT_TRUE(savedInChild(child));
+    }
+    EXPECT_EQ(folder.read(Ini), afterBoth);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
+
+    // A save that does not end in time: this one is refused, nothing written.
+    const LockWait shortWait(300);
+    {
+        SaveUnderWay underWay(folder.pathText(Ini));
+        EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 2), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(Ini)) && error.contains("Un autre enregistrement"))
+            << qPrintable(error);
+    }
+    EXPECT_EQ(folder.read(Ini), afterBoth);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
+
+    // A save killed while it held the lock holds up nothing.
+    SaveUnderWay killed(folder.pathText(Ini));
+    killed.kill();
+    EXPECT_TRUE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 3), &error)) << qPrintable(error);
+    EXPECT_EQ(folder.read(Lsp), "(setq x_round 3)\r\n");
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
+
+// ---- A folder that takes no new file ------------------------------------------------------
+
+namespace {
+
+ino_t inodeOf(const QString& native)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(native).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Saves as a user the folder's permissions apply to: as root, in a child process that has
+// become user 65534 (who then owns the folder and its files); otherwise as this process.
+bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error)
+{
+    if (::geteuid() != 0)
+        return lsp::writeSaveFiles(files, error);
+    const uid_t user = 65534;
+    for (const QString& name : QStringList{QString()} + folder.entries())
+        EXPECT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+    int message[2];
+    EXPECT_EQ(::pipe(message), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(message[0]);
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(3);
+        QString childError;
+        const bool saved = lsp::writeSaveFiles(files, &childError);
+        const QByteArray text = childError.toUtf8();
+        (void)!::write(message[1], text.constData(), size_t(text.size()));
+        ::_exit(saved ? 0 : 1);
+    }
+    ::close(message[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(message[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(message[0]);
+    *error = QString::fromUtf8(text);
+    return savedInChild(child);
+}
+
+} // namespace
+
+TEST(SaveFiles, AFolderThatTakesNoNewFileHasBothFilesWrittenInPlace)
+{
+    const SaveRun old{1, 20, 40};
+    const SaveRun next{2, 30, 40}; // longer files than the old ones
+    const SaveRun shorter{3, 5, 10};
+    struct Case {
+        const char* name;
+        bool lspThere;
+        qint64 failAfter; // a full disk after so many bytes of a write; -1: none
+        const SaveRun* saved; // the files afterwards: the new ones, or the old ones
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"both files there",         true,  -1, &next},
+        {"a shorter LSP file",       true,  -1, &shorter},
+        {"no LSP file yet",          false, -1, &old},
+        {"a full disk in var.ini",   true,  100, &old},
+        // var.ini is written whole, the LSP fails: var.ini goes back as it was.
+        {"a full disk in the LSP",   true,  next.iniBytes().size(), &old},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+        if (!c.lspThere)
+            QFile::remove(folder.native(Lsp));
+        const ino_t iniInode = inodeOf(folder.native(Ini));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+        platform::simulateWriteFailure(c.failAfter);
+        const SaveRun& wanted = c.saved == &old ? next : *c.saved;
+        const lsp::SaveFiles files = wanted.files(folder.pathText(Lsp), folder.pathText(Ini));
+        const bool saved = saveAsUser(folder, files, &error);
+        platform::simulateWriteFailure(-1);
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+
+        EXPECT_EQ(saved, c.saved != &old) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), saved ? platform::applyProfileWrites(old.iniBytes(), files.iniWrites) : old.iniBytes());
+        EXPECT_EQ(inodeOf(folder.native(Ini)), iniInode) << "written in place";
+        EXPECT_EQ(folder.entries(), c.lspThere ? (QStringList{Lsp, Ini}) : (QStringList{Ini}));
+        if (c.lspThere) {
+            EXPECT_EQ(folder.read(Lsp), c.saved->lspBytes());
+        } else {
+            EXPECT_TRUE(error.contains(folder.pathText()) && error.contains(QString::fromUtf8("accès refusé")))
+                << qPrintable(error);
+        }
+        if (c.failAfter >= 0) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8("disque plein"))) << qPrintable(error);
+        }
+    }
+
+    // Where the new file can be made (root ignores the folder's bits), the normal replace.
+    if (::geteuid() == 0) {
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(old.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        const ino_t iniInode = inodeOf(folder.native(Ini));
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0555);
+        EXPECT_TRUE(save(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        EXPECT_NE(inodeOf(folder.native(Ini)), iniInode);
+        EXPECT_EQ(folder.read(Ini), next.iniBytes());
+    }
+}
+
+// ---- Files that are not what they seem ------------------------------------------------------
+
+TEST(SaveFiles, APipeOrDeviceInPlaceOfEitherFileIsRefusedAndStaysWhatItWas)
+{
+    testsupport::HangGuard guard(60);
+    struct Case {
+        const char* name;
+        QString named; // the file the refusal names
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"var.ini is a pipe",            Ini, "tube nommé"},
+        {"the LSP links to a pipe",      Lsp, "tube nommé"},
+        {"the LSP links to a device",    Lsp, "périphérique"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        QString error;
+        ASSERT_TRUE(save(SaveRun{1, 3, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        QFile::remove(folder.native(c.named));
+        const QString thing = c.named == Ini ? Ini : QStringLiteral("thing");
+        if (QString::fromUtf8(c.reason) == QString::fromUtf8("périphérique")) {
+            if (!folder.makeDevice(thing))
+                GTEST_SKIP() << "making a device node needs root";
+        } else {
+            folder.makePipe(thing);
+        }
+        if (thing != c.named) {
+            ASSERT_EQ(::symlink("thing", QFile::encodeName(folder.native(c.named)).constData()), 0);
+        }
+        const QStringList before = folder.entries();
+
+        EXPECT_FALSE(save(SaveRun{2, 3, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(c.named)) && error.contains(QString::fromUtf8(c.reason)))
+            << qPrintable(error);
+        EXPECT_EQ(folder.entries(), before);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder.native(thing)).constData(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        const QString other = c.named == Ini ? Lsp : Ini;
+        const SaveRun first{1, 3, 10};
+        EXPECT_EQ(folder.read(other), other == Ini ? first.iniBytes() : first.lspBytes());
+    }
+}

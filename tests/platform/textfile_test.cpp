@@ -203,3 +203,142 @@ TEST(ReplaceFile, RemovesItsOwnLeftoverAndNothingElse)
     EXPECT_EQ(folder.read("var.ini"), "new");
     EXPECT_TRUE(QFileInfo(folder.native("var.ini.dremlin-new")).isDir());
 }
+
+// ---- Only regular files are read or replaced, and nothing waits ---------------------------
+
+namespace {
+
+mode_t kindOf(const QString& native)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(native).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+void link(const TempFolder& folder, const QString& to, const QString& name)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(folder.native(name)).constData()), 0);
+}
+
+} // namespace
+
+TEST(NotAFile, IsNeitherReadNorReplacedAndNothingWaits)
+{
+    testsupport::HangGuard guard(60);
+    TempFolder folder;
+    folder.makePipe("pipe");
+    folder.makeSocket("socket");
+    folder.makeFolder("folder");
+    const bool device = folder.makeDevice("device");
+    // A link of the user's own leads there as well: what counts is where it leads.
+    link(folder, "pipe", "link to pipe");
+    link(folder, device ? folder.native("device") : QStringLiteral("/dev/null"), "link to device");
+    const QStringList entries = folder.entries();
+    QList<mode_t> kinds;
+    for (const QString& entry : entries)
+        kinds << kindOf(folder.native(entry));
+
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"pipe",           "tube nommé"},
+        {"socket",         "socket"},
+        {"folder",         "dossier"},
+        {"link to pipe",   "tube nommé"},
+        {"link to device", "périphérique"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.pathText(QString::fromUtf8(c.name));
+        const QString reason = QString::fromUtf8(c.reason);
+        QString problem;
+        EXPECT_EQ(readFileBytes(path, &problem), std::nullopt);
+        EXPECT_TRUE(problem.contains(path) && problem.contains(reason)) << qPrintable(problem);
+        EXPECT_EQ(readTextLines(path), std::nullopt);
+        QString error;
+        EXPECT_EQ(readFileToReplace(path, &error), std::nullopt);
+        EXPECT_TRUE(error.contains(path) && error.contains(reason)) << qPrintable(error);
+        error.clear();
+        EXPECT_FALSE(checkReplaceFile(path, &error));
+        EXPECT_TRUE(error.contains(path) && error.contains(reason)) << qPrintable(error);
+        EXPECT_FALSE(replaceFile(path, "(setq a 1)\r\n", &error));
+        EXPECT_TRUE(error.contains(path) && error.contains(reason)) << qPrintable(error);
+    }
+    EXPECT_EQ(folder.entries(), entries);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(kindOf(folder.native(entries[i])), kinds[i]) << qPrintable(entries[i]);
+    if (device) {
+        EXPECT_EQ(kindOf(folder.native("device")), mode_t(S_IFCHR));
+    }
+
+    // A missing file is no problem: there is simply nothing to read.
+    QString problem = QStringLiteral("stale");
+    EXPECT_EQ(readFileBytes(folder.pathText("none.ini"), &problem), std::nullopt);
+    EXPECT_TRUE(problem.isEmpty());
+}
+
+TEST(ReplaceFile, FollowsALinkOnlyWhenItsOwnerMayLeadThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links and files of other users need root";
+    constexpr uid_t Me = 0, User = 65534, Other = 1234, Nobody = uid_t(-1); // Nobody: no file there
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        uid_t fileOwner;
+        bool followed;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the saver's own link",            Me,   User,   true},
+        {"the link of the file's owner",    User, User,   true},
+        {"the saver's link to no file yet", Me,   Nobody, true},
+        {"a user's link to root's file",    User, Me,     false},
+        {"a user's link to another's file", User, Other,  false},
+        {"a user's link to no file",        User, Nobody, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.makeFolder("elsewhere");
+        const QString file = folder.native("elsewhere/target.lsp");
+        if (c.fileOwner != Nobody) {
+            folder.write("elsewhere/target.lsp", "old");
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.fileOwner, c.fileOwner), 0);
+        }
+        link(folder, file, "VAR_ARM.LSP");
+        ASSERT_EQ(::lchown(QFile::encodeName(folder.native("VAR_ARM.LSP")).constData(), c.linkOwner, c.linkOwner), 0);
+
+        const QString path = folder.pathText("VAR_ARM.LSP");
+        QString error;
+        EXPECT_EQ(checkReplaceFile(path, &error), c.followed) << qPrintable(error);
+        EXPECT_EQ(replaceFile(path, "new", &error), c.followed) << qPrintable(error);
+        EXPECT_EQ(kindOf(folder.native("VAR_ARM.LSP")), mode_t(S_IFLNK)) << "the link is kept";
+        EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "elsewhere"}));
+        if (c.followed) {
+            EXPECT_EQ(folder.read("elsewhere/target.lsp"), "new");
+        } else {
+            EXPECT_TRUE(error.contains(path) && error.contains("lien symbolique")) << qPrintable(error);
+            EXPECT_EQ(folder.entries("elsewhere"), c.fileOwner == Nobody ? QStringList() : QStringList{"target.lsp"});
+            if (c.fileOwner != Nobody) {
+                EXPECT_EQ(folder.read("elsewhere/target.lsp"), "old");
+            }
+        }
+    }
+}
+
+TEST(ReplaceFile, ANewFileThatCannotBeMadeNamesTheFolderItWasToGoIn)
+{
+    TempFolder folder;
+    folder.makeFolder("elsewhere");
+    link(folder, folder.native("elsewhere/gone/target.lsp"), "VAR_ARM.LSP");
+    QString error;
+    EXPECT_FALSE(replaceFile(folder.pathText("VAR_ARM.LSP"), "new", &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("dans le dossier « %1 »").arg(folder.native("elsewhere/gone"))))
+        << qPrintable(error);
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "elsewhere"}));
+}

@@ -82,3 +82,16 @@ TEST_F(InstallIni, LivesInTheWindowsFolder)
     EXPECT_EQ(field(key::CurrentUser), QString::fromUtf8("Café"));
     EXPECT_EQ(windows.read("pelvor.ini"), "[Users]\r\nactuel=Caf\xE9\r\n");
 }
+
+TEST_F(InstallIni, APipeInItsPlaceIsToldAndReadAsMissing)
+{
+    testsupport::HangGuard guard(60);
+    testsupport::RecordingPrompter prompter;
+    windows.makePipe("pelvor.ini");
+    LoadInstallIni();
+    for (const QString& key : settings().keys(Group::InstallInfo))
+        EXPECT_EQ(field(key), "") << qPrintable(key);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString text = prompter.messages()[0].text;
+    EXPECT_TRUE(text.contains(pelvorIniPath()) && text.contains(QString::fromUtf8("tube nommé"))) << qPrintable(text);
+}

@@ -10,6 +10,7 @@
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
 #include "pages/template/savestep.h"
+#include "platform/messages.h"
 #include "platform/prompter.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
@@ -108,10 +109,13 @@ void SettingsPage::load()
 
     if (m_spec.reloadsInstallIni)
         store::LoadInstallIni();
+    QString unreadable;
     if (m_spec.section)
-        store::loadSection(*m_spec.section);
+        store::loadSection(*m_spec.section, &unreadable);
 
     fillFromStore(*this, m_spec.group, m_spec.settings);
+    platform::tellUnreadable(unreadable,
+                             platform::say("La page montre les valeurs par défaut.", "The page shows the defaults."));
     if (m_spec.centres)
         centerOnScreen();
     // A var.ini that is there but cannot be read loads as if missing: the user must know that

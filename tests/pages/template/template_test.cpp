@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "forms/controls.h"
 #include "legends/legends.h"
@@ -19,6 +20,7 @@
 #include "pages/template/pickers.h"
 #include "pages/template/savestep.h"
 #include "samplepage.h"
+#include "support/core/coresupport.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
 
@@ -583,3 +585,29 @@ TEST_F(TemplatePage, ARowCanLeaveVarIniToAnEarlierRowOfItsKey)
 }
 
 } // namespace
+
+TEST_F(TemplatePage, AVarIniThatIsAPipeOpensOnTheDefaultsAndOkSaysWhy)
+{
+    testsupport::HangGuard guard(60);
+    install.writeText(lsp(), QStringLiteral("(setq ancien 1)\n"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(install.native(install.varIni())).constData(), 0666), 0);
+    auto* page = open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(get<QLineEdit>(page, "Text3")->text(), "2");
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString varIni = install.pathText(install.varIni());
+    QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.contains(varIni) && told.contains(QString::fromUtf8("tube nommé"))
+                && told.contains(QString::fromUtf8("valeurs par défaut")))
+        << qPrintable(told);
+
+    uitest::click(page, "cmdOK");
+    EXPECT_FALSE(programEnd.ended());
+    ASSERT_EQ(prompter.messages().size(), 2);
+    told = prompter.messages()[1].text;
+    EXPECT_TRUE(told.contains(varIni) && told.contains(QString::fromUtf8("tube nommé"))) << qPrintable(told);
+    EXPECT_EQ(install.read(lsp()), "(setq ancien 1)\r\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(install.native(install.varIni())).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}

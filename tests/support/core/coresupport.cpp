@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -65,6 +72,29 @@ QString TempFolder::makeFolder(const QString& name) const
 void TempFolder::makeReadOnly(const QString& name) const
 {
     QFile::setPermissions(native(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void TempFolder::makePipe(const QString& name) const
+{
+    EXPECT_EQ(::mkfifo(QFile::encodeName(native(name)).constData(), 0666), 0);
+}
+
+void TempFolder::makeSocket(const QString& name) const
+{
+    const QByteArray path = QFile::encodeName(native(name));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd); // the socket file stays
+}
+
+bool TempFolder::makeDevice(const QString& name) const
+{
+    return ::mknod(QFile::encodeName(native(name)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
 QStringList TempFolder::entries(const QString& sub) const
@@ -151,6 +181,16 @@ ScopedEnv::~ScopedEnv()
         qputenv(m_name.constData(), *m_previous);
     else
         qunsetenv(m_name.constData());
+}
+
+HangGuard::HangGuard(unsigned seconds)
+{
+    ::alarm(seconds);
+}
+
+HangGuard::~HangGuard()
+{
+    ::alarm(0);
 }
 
 ScopedWriteFailure::ScopedWriteFailure(qint64 afterBytes)

@@ -52,6 +52,11 @@ public:
     bool exists(const QString& name) const;
     QString makeFolder(const QString& name) const; // returns its native path
     void makeReadOnly(const QString& name) const;  // clears every write bit
+    // What is not a regular file, under a name in the folder: a named pipe, a listening
+    // socket, a device node like /dev/null (needs root; false when it could not be made).
+    void makePipe(const QString& name) const;
+    void makeSocket(const QString& name) const;
+    bool makeDevice(const QString& name) const;
     // Every entry of the folder (or a subfolder), hidden ones included, sorted.
     QStringList entries(const QString& sub = QString()) const;
 
@@ -117,6 +122,14 @@ public:
 private:
     QByteArray m_name;
     std::optional<QByteArray> m_previous;
+};
+
+// Ends the test program (SIGALRM) when a test has not finished within the time: a read or
+// a save that waits for ever fails the run instead of holding it up.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds);
+    ~HangGuard();
 };
 
 // Every replaceFile fails after afterBytes bytes for the lifetime of the object.
