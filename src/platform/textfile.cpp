@@ -336,7 +336,8 @@ QString fileErrorMessage(const QString& pathText, const QString& reason)
 
 QString readErrorMessage(const QString& pathText, const QString& reason)
 {
-    return say("Le fichier « %1 » ne peut pas être lu : %2.", "The file “%1” cannot be read: %2.").arg(pathText, reason);
+    return say("Le fichier « %1 » ne peut pas être lu : %2.", "The file “%1” cannot be read: %2.")
+        .arg(messagePath(pathText), reason);
 }
 
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem)
@@ -729,15 +730,19 @@ QString unreadableReason(const QString& pathText)
     struct stat info {};
     if (!native || ::stat(encoded(*native).constData(), &info) != 0)
         return QString();
-    if (S_ISDIR(info.st_mode))
-        return systemErrorReason(EISDIR);
-    if (!S_ISREG(info.st_mode))
-        return say("ce n'est pas un fichier ordinaire", "it is not a regular file");
+    if (const QString notFile = notAFile(info.st_mode); !notFile.isEmpty())
+        return notFile;
     const int fd = ::open(encoded(*native).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return systemErrorReason(errno);
     ::close(fd);
     return QString();
+}
+
+QString unreadableMessage(const QString& pathText)
+{
+    const QString reason = unreadableReason(pathText);
+    return reason.isEmpty() ? QString() : readErrorMessage(pathText, reason);
 }
 
 void simulateWriteFailure(qint64 afterBytes)

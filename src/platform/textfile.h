@@ -138,6 +138,9 @@ std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* er
 // regular file), in the program's language; the empty text when it can be read or is not
 // there at all. Opens without blocking and reads nothing.
 QString unreadableReason(const QString& pathText);
+// The same as the message readFileBytes gives (naming the file); empty when it can be read
+// or is not there.
+QString unreadableMessage(const QString& pathText);
 
 // The message of a failed write: the file (as its path text) and the reason, in the
 // program's language.

@@ -1,5 +1,6 @@
 #include "store/installinfo.h"
 
+#include "platform/paths.h"
 #include "store/settingsstore.h"
 #include "support/core/coresupport.h"
 
@@ -93,5 +94,6 @@ TEST_F(InstallIni, APipeInItsPlaceIsToldAndReadAsMissing)
         EXPECT_EQ(field(key), "") << qPrintable(key);
     ASSERT_EQ(prompter.messages().size(), 1);
     const QString text = prompter.messages()[0].text;
-    EXPECT_TRUE(text.contains(pelvorIniPath()) && text.contains(QString::fromUtf8("tube nommé"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(platform::messagePath(pelvorIniPath())) && text.contains(QString::fromUtf8("tube nommé")))
+        << qPrintable(text);
 }

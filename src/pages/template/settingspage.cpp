@@ -112,23 +112,15 @@ void SettingsPage::load()
     QString unreadable;
     if (m_spec.section)
         store::loadSection(*m_spec.section, &unreadable);
+    else if (m_spec.save && store::userFolderKnown())
+        // The group was loaded at start-up; the user must still know the page shows defaults.
+        unreadable = platform::unreadableMessage(store::varIniPath());
 
     fillFromStore(*this, m_spec.group, m_spec.settings);
     platform::tellUnreadable(unreadable,
                              platform::say("La page montre les valeurs par défaut.", "The page shows the defaults."));
     if (m_spec.centres)
         centerOnScreen();
-    // A var.ini that is there but cannot be read loads as if missing: the user must know that
-    // the page shows the defaults, not their settings.
-    if (m_spec.save && store::userFolderKnown()) {
-        const QString path = store::varIniPath();
-        if (const QString reason = platform::unreadableReason(path); !reason.isEmpty())
-            platform::prompter().information(
-                platform::say("Réglages illisibles", "Unreadable settings"),
-                platform::say("Le fichier « %1 » ne peut pas être lu (%2) : la page montre les valeurs par défaut.",
-                              "The file “%1” cannot be read (%2): the page shows the defaults.")
-                    .arg(platform::messagePath(path), reason));
-    }
 }
 
 void SettingsPage::captionFrame()
