@@ -659,12 +659,21 @@ struct Stamp {
     }
 };
 
+int g_fileTimeStep = 0; // seconds, see simulateCoarseFileTimes
+
+timespec coarse(timespec t)
+{
+    if (g_fileTimeStep > 0)
+        t = {t.tv_sec - t.tv_sec % g_fileTimeStep, 0};
+    return t;
+}
+
 Stamp stampOf(const std::optional<QString>& native)
 {
     Stamp stamp;
     struct stat info {};
     if (native && ::stat(QFile::encodeName(*native).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-        stamp = {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+        stamp = {true, info.st_dev, info.st_ino, info.st_size, coarse(info.st_mtim), coarse(info.st_ctim)};
     }
     return stamp;
 }
@@ -718,6 +727,11 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     d->pathText = pathText;
     d->file.emplace(std::move(bytes), d->sections);
     return *d->file;
+}
+
+void simulateCoarseFileTimes(int seconds)
+{
+    g_fileTimeStep = seconds;
 }
 
 } // namespace platform

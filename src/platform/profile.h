@@ -111,4 +111,9 @@ private:
     std::unique_ptr<Data> d;
 };
 
+// Test hook: from now on ProfileFileCache sees file times cut to whole steps of the given
+// number of seconds, as a file system that keeps coarse times gives them (FAT keeps two), so
+// that two changes in a row can share a stamp. Zero ends the simulation. Tests only.
+void simulateCoarseFileTimes(int seconds);
+
 } // namespace platform

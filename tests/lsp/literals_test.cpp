@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "lsp/lspwriter.h"
+#include "store/escape.h"
+#include "support/core/coresupport.h"
 
 namespace {
 
@@ -31,6 +33,30 @@ TEST(LspLiterals, NumbersTakeAPointAndTextsCannotEndTheirString)
     EXPECT_EQ(lsp::stringLiteral(QStringLiteral("\") (command \"")), QStringLiteral("\"\\\") (command \\\"\""));
     EXPECT_EQ(lsp::listLine(QStringLiteral("lst"), {QStringLiteral("a;b"), QString(), QStringLiteral("\"")}),
               QStringLiteral("(setq lst (list \"a;b\" \"\" \"\\\"\" ))"));
+}
+
+} // namespace
+
+namespace {
+
+// A path goes in with every backslash doubled and every double quote escaped, so that no path
+// can end its string early; a path whose escaped form would pass the longest text the program
+// hands over is refused, and the refusal leaves nothing behind for the next path.
+TEST(LspLiterals, PathsKeepBackslashesAndQuotesAndTooLongOnesAreRefused)
+{
+    testsupport::CleanStore clean;
+    const auto literal = [](const char* text) { return std::optional<QString>(QString::fromUtf8(text)); };
+    EXPECT_EQ(lsp::pathLiteral(QStringLiteral("C:\\Mes \"outils\"\\calc.exe")),
+              literal("\"C:\\\\Mes \\\"outils\\\"\\\\calc.exe\""));
+    EXPECT_EQ(lsp::pathLiteral(QStringLiteral("\") (command \"_erase\" \"")),
+              literal("\"\\\") (command \\\"_erase\\\" \\\"\""));
+    EXPECT_EQ(lsp::pathLiteral(QStringLiteral("\\\\serveur\\\"")), literal("\"\\\\\\\\serveur\\\\\\\"\""));
+
+    const QString fits = QString(store::MaxEscapedLength - 2, u'a') + u'\\';
+    EXPECT_EQ(lsp::pathLiteral(fits), u'"' + QString(store::MaxEscapedLength - 2, u'a') + QStringLiteral("\\\\\""));
+    for (const QString& tooLong : {fits + u'\\', fits + u'a', QString(store::MaxEscapedLength / 2 + 1, u'\\')})
+        EXPECT_EQ(lsp::pathLiteral(tooLong), std::nullopt) << tooLong.size();
+    EXPECT_EQ(lsp::pathLiteral(QStringLiteral("a\\b")), literal("\"a\\\\b\""));
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 using namespace platform;
 using testsupport::TempFolder;
@@ -325,4 +330,35 @@ TEST(ProfileWrite, ChecksWithoutWriting)
     EXPECT_FALSE(checkProfileWrites(folder.pathText("var.ini"), {{"s", "k", latin("日本")}}, &error));
     EXPECT_FALSE(checkProfileWrites(folder.pathText("none\\var.ini"), {{"s", "k", "v"}}, &error));
     EXPECT_TRUE(folder.entries().isEmpty());
+}
+
+// On a file system that keeps coarse file times, a file rewritten within the same second with
+// the same size keeps its stamp: a file changed that recently is never trusted on its stamp.
+TEST(ProfileFileCache, SeesAFileRewrittenWithinTheSameSecondWithTheSameSize)
+{
+    constexpr int step = 2; // seconds, as FAT keeps them
+    struct CoarseTimes {
+        CoarseTimes() { simulateCoarseFileTimes(step); }
+        ~CoarseTimes() { simulateCoarseFileTimes(0); }
+    } coarse;
+    TempFolder folder;
+    const QString file = folder.pathText("var.ini");
+    const auto coarseTimes = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(folder.native("var.ini")).constData(), &info), 0);
+        return std::pair(info.st_mtim.tv_sec / step, info.st_ctim.tv_sec / step);
+    };
+    ProfileFileCache cache({"s"});
+    bool stampShared = false;
+    // A step boundary may fall between the two writes; a few rounds make sure one does not.
+    for (int round = 0; round < 3 && !stampShared; ++round) {
+        folder.write("var.ini", "[s]\r\nk=1\r\n");
+        ASSERT_EQ(cache.read(file).values("s", {"k"}), QStringList{"1"});
+        const auto before = coarseTimes();
+        folder.write("var.ini", "[s]\r\nk=2\r\n"); // in place: the same file, the same size
+        stampShared = coarseTimes() == before;
+        EXPECT_EQ(cache.read(file).values("s", {"k"}), QStringList{"2"}) << "round " << round;
+        EXPECT_EQ(cache.read(file).values("s", {"k"}), QStringList{"2"}) << "round " << round;
+    }
+    EXPECT_TRUE(stampShared) << "the two versions never shared a stamp: the case went unchecked";
 }

@@ -31,14 +31,7 @@ class GeneralPage : public uitest::AppSession {
 protected:
     CGeneralForm* open(const std::optional<QString>& varIni = std::nullopt)
     {
-        if (varIni)
-            install.writeText(install.varIni(), *varIni);
-        auto* page = qobject_cast<CGeneralForm*>(start({QStringLiteral("VGene")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
+        return openPage<CGeneralForm>("VGene", varIni.value_or(QString()));
     }
     // Pins the regional settings: decimal defaults are shown, checked and saved in them.
     void useLocale(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }

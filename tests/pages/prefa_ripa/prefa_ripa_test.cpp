@@ -48,14 +48,7 @@ class SisterPages : public uitest::AppSession {
 protected:
     page::SettingsPage* open(const Sister& sister, const std::optional<QString>& varIni = std::nullopt)
     {
-        if (varIni)
-            install.writeText(install.varIni(), *varIni);
-        auto* page = qobject_cast<page::SettingsPage*>(start({QLatin1String(sister.word)}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
+        return openPage<page::SettingsPage>(sister.word, varIni.value_or(QString()));
     }
     // Opens again after OK ended the program, as the next start of the program would.
     page::SettingsPage* reopen(const Sister& sister)

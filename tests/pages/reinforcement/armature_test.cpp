@@ -27,14 +27,7 @@ class ArmaturePage : public uitest::AppSession {
 protected:
     CArmatureForm* open(const std::optional<QString>& varIni = std::nullopt)
     {
-        if (varIni)
-            install.writeText(install.varIni(), *varIni);
-        auto* page = qobject_cast<CArmatureForm*>(start({QStringLiteral("VArm")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
+        return openPage<CArmatureForm>("VArm", varIni.value_or(QString()));
     }
     // Pins the regional settings for the test: decimal defaults are shown, and saved, in them.
     void useLocale(QLocale::Language language, QLocale::Territory territory)

@@ -112,15 +112,8 @@ class TemplatePage : public uitest::AppSession {
 protected:
     sample::SamplePage* open(const QString& varIni = QString())
     {
-        if (!varIni.isNull())
-            install.writeText(install.varIni(), varIni);
         shell::registerWindow(shell::Window::General, [] { return new sample::SamplePage; });
-        auto* page = qobject_cast<sample::SamplePage*>(start({QStringLiteral("VGene")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
+        return openPage<sample::SamplePage>("VGene", varIni);
     }
     QString lsp() const { return QStringLiteral("Variables/demo/VAR_ESSAI.LSP"); }
     template <class T> T* get(sample::SamplePage* page, const char* name) { return page->get<T>(QLatin1String(name)); }

@@ -28,14 +28,7 @@ class ToskPage : public uitest::AppSession {
 protected:
     CToskForm* open(const QString& varIni = QString())
     {
-        if (!varIni.isNull())
-            install.writeText(install.varIni(), varIni);
-        auto* page = qobject_cast<CToskForm*>(start({QStringLiteral("VTosk")}));
-        EXPECT_TRUE(page);
-        if (page) {
-            EXPECT_TRUE(uitest::showAndActivate(page));
-        }
-        return page;
+        return openPage<CToskForm>("VTosk", varIni);
     }
     void reopen()
     {
