@@ -71,9 +71,9 @@ const page::PageSpec kSpec{
     // In the order OK writes them.
     .settings = {
         page::choice("choi_mod_tnum", ValueForm::Member, Show::Number, {{"Image1", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image2", "1", ") ;Orientation du numéro de la pastille - Horizontale"}}).orElse("Image2"),
-        page::field("Text1", "rec_min_trans", ValueForm::Bare, Check::Number, n(30), ") ;Recouvrement minimum entre plaques transversalement"),
-        page::field("Text2", "rec_min_long", ValueForm::Bare, Check::Number, n(50), ") ;Recouvrement minimum entre plaques longitudinalement").seenAs("recouvrement longitudinal", "longitudinal overlap"),
-        page::field("Text3", "fact_ins_tpast", ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
+        page::field("Text1", "rec_min_trans", ValueForm::Bare, Check::Number, ") ;Recouvrement minimum entre plaques transversalement"),
+        page::field("Text2", "rec_min_long", ValueForm::Bare, Check::Number, ") ;Recouvrement minimum entre plaques longitudinalement").seenAs("recouvrement longitudinal", "longitudinal overlap"),
+        page::field("Text3", "fact_ins_tpast", ValueForm::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
         // A code of neither group selects nothing: no make, and the version as designed.
         page::choice("ch_artec", ValueForm::Member, Show::Exact, kMakes),
         page::choice("ch_artec", ValueForm::Member, Show::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),

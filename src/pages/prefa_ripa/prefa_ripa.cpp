@@ -50,7 +50,7 @@ QStringList arrow(int style)
 page::Settings insertionAndArrow(const SharedKeys& keys)
 {
     return {
-        page::field("Text8", keys.insertion, ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
+        page::field("Text8", keys.insertion, ValueForm::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
         page::choice(keys.arrowStyle, ValueForm::Member, Show::Number, {
             {"Image3", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
             {"Image4", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
@@ -58,11 +58,11 @@ page::Settings insertionAndArrow(const SharedKeys& keys)
             {"Image6", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
             {"Image7", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
             {"Image8", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
-        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, d(3.5), ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
-        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, d(1.2), ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
-        page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, n(6), ") ;Largeur de la marque fléche"),
-        page::field("Text1", keys.markThickness, ValueForm::Bare, Check::Number, n(0), ") ;Epaisseur de la marque fléche"),
-        page::field("Text5", keys.arrowColour, ValueForm::Bare, Check::NumberNoPoint, n(2), ") ;Couleur de la fléche"),
+        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
+        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
+        page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, ") ;Largeur de la marque fléche"),
+        page::field("Text1", keys.markThickness, ValueForm::Bare, Check::Number, ") ;Epaisseur de la marque fléche"),
+        page::field("Text5", keys.arrowColour, ValueForm::Bare, Check::NumberNoPoint, ") ;Couleur de la fléche"),
     };
 }
 
@@ -75,8 +75,8 @@ page::Settings joinAndComments(const SharedKeys& keys)
             {"Image9", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
             {"Image10", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
             {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
-        page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
-        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
+        page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, ") ;Couleur du raccord de la sortie des pastilles"),
+        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
         page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés").seenAs("liste des commentaires proposés", "list of proposed comments"),
     };
 }
@@ -137,17 +137,16 @@ const page::PageSpec kPrefaSpec = sisterPage({
                 {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
         },
         insertionAndArrow(kPrefaKeys),
+        // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan
+        // name becomes the name a missing key shows.
         {
-            page::field("Text9", "xf_color_bl", ValueForm::Bare, Check::Number, n(1), ") ;Couleur du bloc"),
-            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, t(kPlanName), ") ;Plan a utilisé pour la pose des préfabriqués").defaultWhenEmpty(),
+            page::field("Text9", "xf_color_bl", ValueForm::Bare, Check::Number, ") ;Couleur du bloc").withOwnDefault(n(1)),
+            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName)).defaultWhenEmpty(),
         },
         joinAndComments(kPrefaKeys),
     }),
     .save = page::SaveFile{"\\Var_prefa.lsp", "Var_Prefa"},
     .unsaved = {{"bloc_ty_pf", "the Fi-Ripa block type of the prefabricated elements: no control shows it"}},
-    // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan name
-    // becomes the name a missing key shows.
-    .ownDefaults = {"xf_color_bl", "xf_lay_prefa"},
 });
 
 const page::PageSpec kRipaSpec = sisterPage({

@@ -15,11 +15,10 @@
 
 namespace page {
 
-Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
-              const char* closer)
+Setting field(const char* control, const char* key, ValueForm form, Check check, const char* closer)
 {
     return Setting{.key = key, .control = control, .form = form, .show = Show::Text, .closer = closer,
-                   .check = check, .fallback = std::move(fallback)};
+                   .check = check};
 }
 
 Setting text(const char* control, const char* key, ValueForm form, const char* closer)
@@ -29,7 +28,7 @@ Setting text(const char* control, const char* key, ValueForm form, const char* c
 
 Setting unsavedField(const char* control, Check check, store::Value fallback)
 {
-    return Setting{.control = control, .show = Show::Nothing, .check = check, .fallback = std::move(fallback)};
+    return Setting{.control = control, .show = Show::Nothing, .check = check, .ownDefault = std::move(fallback)};
 }
 
 Setting label(const char* control, const char* key)
@@ -58,6 +57,14 @@ Setting combo(const char* key, const char* control, QStringList items, const cha
 {
     return Setting{.key = key, .control = control, .form = ValueForm::Quoted, .show = Show::Combo,
                    .closer = closer, .items = std::move(items)};
+}
+
+store::Value defaultOf(store::Group group, const Setting& setting)
+{
+    if (!setting.ownDefault.isNothing() || !setting.key)
+        return setting.ownDefault;
+    const store::KeyDef* def = store::findKey(group, QLatin1String(setting.key));
+    return def ? store::defaultValue(*def) : store::Value();
 }
 
 const store::Value& storedValue(store::Group group, const QString& key)
@@ -209,7 +216,7 @@ void fillRow(forms::Form& form, store::Group group, const Setting& setting)
     case Show::Text:
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             const bool useDefault = setting.emptyShowsDefault && stored.text().isEmpty();
-            edit->setText(useDefault ? setting.fallback.text() : stored.text());
+            edit->setText(useDefault ? defaultOf(group, setting).text() : stored.text());
             edit->setCursorPosition(0);
         } else if (auto* shown = qobject_cast<QLabel*>(control)) {
             shown->setText(stored.text());

@@ -67,7 +67,9 @@ struct Setting {
     const char* closer = "";       // text and list forms: the LSP line after the value
     std::vector<Member> members = {};
     Check check = Check::None;
-    store::Value fallback = {};    // what an emptied field receives
+    // What an emptied field receives where the page differs from the key table's default; a
+    // row without a key has only this one. Read it through defaultOf.
+    store::Value ownDefault = {};
     const char* lspName = nullptr; // the LSP name where it differs from the key
     const char* otherwise = nullptr; // the member chosen when the stored value matches none
     bool clearsOnMiss = false;     // no member chosen when the stored value matches none
@@ -82,6 +84,8 @@ struct Setting {
     Setting& orElse(const char* member) { otherwise = member; return *this; }
     Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
     Setting& defaultWhenEmpty() { emptyShowsDefault = true; return *this; }
+    // The page gives the field another default than its key's.
+    Setting& withOwnDefault(store::Value value) { ownDefault = std::move(value); return *this; }
     // A check box: the controls shown while it is checked and while it is not.
     Setting& showing(QStringList whenChecked, QStringList whenUnchecked)
     {
@@ -107,9 +111,8 @@ inline store::Value d(double number) { return store::Value::fromDecimal(number);
 inline store::Value t(const char* text) { return store::Value::fromText(QString::fromUtf8(text)); }
 } // namespace defaults
 
-// A text box: shown as stored, checked on exit, saved in its form.
-Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
-              const char* closer);
+// A text box: shown as stored, checked on exit, saved in its form; its default is its key's.
+Setting field(const char* control, const char* key, ValueForm form, Check check, const char* closer);
 // A text box shown and saved as typed, with no check.
 Setting text(const char* control, const char* key, ValueForm form, const char* closer);
 // A text box checked on exit that no key loads or saves.
@@ -125,6 +128,9 @@ Setting checkBox(const char* key, const char* control, Show show, const char* ch
 Setting list(const char* key, const char* control, const char* comment);
 // A combo box of fixed entries, saved as its text between double quotes.
 Setting combo(const char* key, const char* control, QStringList items, const char* closer);
+
+// The default of a row in a page of the group: the row's own, else its key's at this moment.
+store::Value defaultOf(store::Group group, const Setting& setting);
 
 // The stored value of a key, found without regard to case as the settings files do.
 const store::Value& storedValue(store::Group group, const QString& key);

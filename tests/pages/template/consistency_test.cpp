@@ -52,18 +52,21 @@ TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
 TEST(PageTables, AMisspeltControlOrKeyIsFound)
 {
     page::PageSpec spec = reinforcement::armatureSpec();
-    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
-                                        store::Value::fromInteger(4), ""));
+    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::ValueForm::Bare, page::Check::Number, ""));
     spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::ValueForm::Quoted, ""));
-    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
-                                        store::Value::fromInteger(5), ""));
+    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::ValueForm::Bare, page::Check::Number, "")
+                                .withOwnDefault(store::Value::fromInteger(4)));
+    spec.settings.push_back(page::field("Text10", "x_la_fl", page::ValueForm::Bare, page::Check::Number, "")
+                                .withOwnDefault(store::Value::fromInteger(5)));
     spec.settings.push_back(page::checkBox("alpha", "Option5", page::Show::NonZero, "", ""));
     spec.unsaved.clear();
     const QString problems = page::tableProblems(spec, reinforcement::armatureDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"field Text99 is not in the design", "key x_pas_de_cle is not in",
-                                 "field default of x_lg_fl differs", "check box Option5 is of another kind",
+                                 "the own default of x_lg_fl is the key's default", "check box Option5 is of another kind",
                                  "key Path_barre of the group is never saved"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
+    // An own default that differs from its key's is what it is for.
+    EXPECT_FALSE(problems.contains(QLatin1String("x_la_fl"))) << qPrintable(problems);
 }
 
 // The window groups options by container: a choice spread over two groups, or sharing one
@@ -101,3 +104,4 @@ TEST(PageDesigns, NoControlOfATabStandsOverTheRowOfTabs)
 }
 
 } // namespace
+
