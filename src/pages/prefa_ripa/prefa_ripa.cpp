@@ -37,27 +37,16 @@ const SharedKeys kPrefaKeys{"fact_ins_past_f", "xf_typ_fl", "xf_lg_fl", "xf_la_f
 const SharedKeys kRipaKeys{"fact_ins_past_r", "xr_typ_fl", "xr_lg_fl", "xr_la_fl", "xr_la_bfl", "xr_ep_bfl",
                            "xr_color_fl", "xr_typ_ra", "xr_color_ra", "xr_la_ra", "lst_comm_r"};
 
-// The preview elements each arrow style shows.
-QStringList arrow(int style)
-{
-    return page::arrowShows(
-        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
-        {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"});
-}
-
 // clang-format off
 // The bubble's insertion factor and the arrow, in the order OK writes them.
 page::Settings insertionAndArrow(const SharedKeys& keys)
 {
     return {
         page::field("Text8", keys.insertion, ValueForm::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
-        page::choice(keys.arrowStyle, ValueForm::Member, Show::Number, {
-            {"Image3", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
-            {"Image4", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
-            {"Image5", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
-            {"Image6", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
-            {"Image7", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
-            {"Image8", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
+        page::arrowStyle(keys.arrowStyle, {"Image3", "Image4", "Image5", "Image6", "Image7", "Image8"},
+                         {.fill = {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
+                          .closing = {"Line6(0)"},
+                          .mark = {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"}}),
         page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
         page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
         page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, ") ;Largeur de la marque fléche"),
@@ -71,10 +60,7 @@ page::Settings insertionAndArrow(const SharedKeys& keys)
 page::Settings joinAndComments(const SharedKeys& keys)
 {
     return {
-        page::choice(keys.joinStyle, ValueForm::Member, Show::Number, {
-            {"Image9", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
-            {"Image10", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
-            {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
+        page::joinStyle(keys.joinStyle, {"Image9", "Image10", "Image11"}, {{"Line5(2)", "Line5(3)"}, {"Shape2"}, {"Shape1"}}),
         page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, ") ;Couleur du raccord de la sortie des pastilles"),
         page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
         page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés").seenAs("liste des commentaires proposés", "list of proposed comments"),

@@ -16,14 +16,6 @@ using page::ValueForm;
 
 using namespace page::defaults;
 
-// The preview elements each arrow style shows.
-QStringList arrow(int style)
-{
-    return page::arrowShows(
-        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
-        {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text9", "Text11"});
-}
-
 const QStringList kTextStyles{"Gc1", "Gc2", "Gc3", "Gc4", "Gc5", "Gc7", "Gc10", "Gc15"};
 
 // clang-format off
@@ -98,13 +90,10 @@ const page::PageSpec kSpec{
         page::field("Text7", "x_tl_arm_sup", ValueForm::Quoted, Check::DefaultText, ") ;Type de ligne a utilisé pour la nappe supérieur"),
         page::field("Text8", "x_color_chtxt_arm", ValueForm::Bare, Check::Color, ") ;Couleur du texte des informations dans les champs de pose"),
         page::combo("x_style_chtxt_arm", "Combo1", kTextStyles, ") ;Style de texte des informations dans les champs de pose"),
-        page::choice("x_typ_fl", ValueForm::Member, Show::Number, {
-            {"Image1", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
-            {"Image2", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
-            {"Image3", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
-            {"Image4", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
-            {"Image5", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
-            {"Image6", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
+        page::arrowStyle("x_typ_fl", {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"},
+                         {.fill = {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
+                          .closing = {"Line6(0)"},
+                          .mark = {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text9", "Text11"}}),
         page::field("Text12", "x_lg_fl", ValueForm::Bare, Check::Number, ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
         page::field("Text10", "x_la_fl", ValueForm::Bare, Check::Number, ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
         page::field("Text11", "x_la_bfl", ValueForm::Bare, Check::Number, ") ;Largeur de la marque fléche").seenAs("largeur de la marque", "mark width"),
@@ -121,16 +110,10 @@ const page::PageSpec kSpec{
         page::field("Text16", "x_lg_ma", ValueForm::Bare, Check::Number, ") ;Longueur du bâton").seenAs("longueur du bâton", "stick length"),
         page::field("Text15", "x_la_ma", ValueForm::Bare, Check::Number, ") ;Largeur du bâton").seenAs("largeur du bâton", "stick width"),
         page::field("Text14", "x_ep_ma", ValueForm::Bare, Check::Number, ") ;Epaisseur du bâton").seenAs("épaisseur du bâton", "stick thickness"),
-        page::choice("x_typ_ac", ValueForm::Member, Show::Number, {
-            {"Image10", "1", ") ;Style d'accrochage - croix", {"Line5(0)", "Line5(1)"}},
-            {"Image11", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
-            {"Image12", "3", ") ;Style d'accrochage - rond plein", {"Shape4"}}}),
+        page::hookStyle("x_typ_ac", {"Image10", "Image11", "Image12"}, {{"Line5(0)", "Line5(1)"}, {"Shape1"}, {"Shape4"}}),
         page::field("Text19", "x_color_ac", ValueForm::Bare, Check::Color, ") ;Couleur d'accrochage - croix"),
         page::field("Text18", "x_la_ac", ValueForm::Bare, Check::Number, ") ;Largeur d'accrochage").seenAs("largeur de l'attache", "hook width"),
-        page::choice("x_typ_ra", ValueForm::Member, Show::Number, {
-            {"Image13", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
-            {"Image14", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
-            {"Image15", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape5"}}}),
+        page::joinStyle("x_typ_ra", {"Image13", "Image14", "Image15"}, {{"Line5(2)", "Line5(3)"}, {"Shape2"}, {"Shape5"}}),
         page::field("Text21", "x_color_ra", ValueForm::Bare, Check::Color, ") ;Couleur du raccord de la sortie des pastilles"),
         page::field("Text20", "x_la_ra", ValueForm::Bare, Check::Number, ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
         page::field("Text29", "x_nZoneA", ValueForm::Quoted, Check::DefaultText, ") ;Nom de base pour le layer des zone armature"),

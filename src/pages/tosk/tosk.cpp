@@ -13,14 +13,6 @@ using store::Value;
 
 using namespace page::defaults;
 
-// The preview elements each arrow style shows.
-QStringList arrow(int style)
-{
-    return page::arrowShows(
-        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
-        {"Line6(10)", "Line7(12)", "Line7(13)", "Line7(14)", "Line7(15)", "Line7(16)", "Line7(23)", "Text6", "Text8"});
-}
-
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::Tosk,
@@ -60,17 +52,11 @@ const page::PageSpec kSpec{
         page::field("Text10", "xm_color_fl", ValueForm::Bare, Check::Color, ") ;Couleur de la fléche").lsp("x_color_fl"),
         page::field("Text11", "xm_la_ac", ValueForm::Bare, Check::Number, ") ;Largeur de l'attache").lsp("x_la_ac").seenAs("largeur de l'attache", "hook width"),
         page::field("Text12", "xm_color_ac", ValueForm::Bare, Check::Color, ") ;Couleur de l'attache").lsp("x_color_ac"),
-        page::choice("xm_typ_fl", ValueForm::Member, Show::Number, {
-            {"Image1", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
-            {"Image2", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
-            {"Image3", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
-            {"Image4", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
-            {"Image5", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
-            {"Image6", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}).lsp("x_typ_fl"),
-        page::choice("xm_typ_ac", ValueForm::Member, Show::Number, {
-            {"Image7", "1", ") ;Style d'accrochage - croix", {"Line5(2)", "Line5(3)"}},
-            {"Image8", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
-            {"Image9", "3", ") ;Style d'accrochage - rond plein", {"Shape2"}}}).lsp("x_typ_ac"),
+        page::arrowStyle("xm_typ_fl", {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"},
+                         {.fill = {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
+                          .closing = {"Line6(0)"},
+                          .mark = {"Line6(10)", "Line7(12)", "Line7(13)", "Line7(14)", "Line7(15)", "Line7(16)", "Line7(23)", "Text6", "Text8"}}).lsp("x_typ_fl"),
+        page::hookStyle("xm_typ_ac", {"Image7", "Image8", "Image9"}, {{"Line5(2)", "Line5(3)"}, {"Shape1"}, {"Shape2"}}).lsp("x_typ_ac"),
     },
     .save = page::SaveFile{"\\VAR_TOSK.LSP", "Var_Tosk"},
 };
