@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "pages/auxiliary/auxiliary.h"
 #include "pages/auxiliary/auxiliary_design.h"
 #include "pages/general/general.h"
@@ -105,3 +107,32 @@ TEST(PageDesigns, NoControlOfATabStandsOverTheRowOfTabs)
 
 } // namespace
 
+
+namespace {
+
+// Both looks of a pair are visible while the stored code matches none of the choice's
+// members, as the design builds them: every member then counts as chosen, and each shows
+// its selected look on top.
+TEST(PageDesigns, APairShowingBothLooksShowsTheSelectedOneOnTop)
+{
+    for (const PageTables& page : kPages) {
+        const forms::Design design = page.design();
+        forms::Form form(QString::fromLatin1(page.name), 15000, 15000, design);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << page.name;
+        for (const forms::Control& control : design) {
+            if (control.kind != forms::Kind::Image || !control.name.endsWith(QLatin1String("(0)")))
+                continue;
+            const QString pair = control.name.chopped(3);
+            QWidget* selected = form.control(control.name);
+            QWidget* unselected = form.control(pair + QLatin1String("(1)"));
+            if (!unselected || unselected->geometry() != selected->geometry())
+                continue; // two pictures of their own, not one choice's two looks
+            ASSERT_FALSE(selected->isHidden() || unselected->isHidden()) << page.name << ": " << qPrintable(pair);
+            EXPECT_EQ(selected->parentWidget()->childAt(selected->geometry().center()), selected)
+                << page.name << ": " << qPrintable(pair);
+        }
+    }
+}
+
+} // namespace
