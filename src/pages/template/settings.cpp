@@ -14,16 +14,32 @@
 #include "store/loaders.h"
 
 namespace page {
+namespace {
 
-Setting field(const char* control, const char* key, ValueForm form, Check check, const char* closer)
+ValueForm formOf(Written form)
 {
-    return Setting{.key = key, .control = control, .form = form, .show = Show::Text, .closer = closer,
+    switch (form) {
+    case Written::Bare:
+        return ValueForm::Bare;
+    case Written::Quoted:
+        return ValueForm::Quoted;
+    case Written::Path:
+        return ValueForm::Path;
+    }
+    return ValueForm::None;
+}
+
+} // namespace
+
+Setting field(const char* control, const char* key, Written form, Check check, const char* closer)
+{
+    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer,
                    .check = check};
 }
 
-Setting text(const char* control, const char* key, ValueForm form, const char* closer)
+Setting text(const char* control, const char* key, Written form, const char* closer)
 {
-    return Setting{.key = key, .control = control, .form = form, .show = Show::Text, .closer = closer};
+    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer};
 }
 
 Setting unsavedField(const char* control, Check check, store::Value fallback)
@@ -36,9 +52,10 @@ Setting label(const char* control, const char* key)
     return Setting{.key = key, .control = control, .show = Show::Text};
 }
 
-Setting choice(const char* key, ValueForm form, Show show, std::vector<Member> members)
+Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members)
 {
-    return Setting{.key = key, .form = form, .show = show, .members = std::move(members)};
+    return Setting{.key = key, .form = form == CodeWritten::Quoted ? ValueForm::QuotedMember : ValueForm::Member,
+                   .show = show, .members = std::move(members)};
 }
 
 Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,

@@ -14,7 +14,13 @@ class Form;
 
 namespace page {
 
-// How OK writes a setting to the LSP file and to var.ini.
+// How a row's value is written, as the row functions below may pair it with what shows it:
+// a text box's or a combo's text bare, quoted or as a path, a choice's code bare or quoted.
+// A check box and a list have one form each, so no wrong pairing can be built.
+enum class Written { Bare, Quoted, Path };
+enum class CodeWritten { Bare, Quoted };
+
+// How OK writes a setting to the LSP file and to var.ini, as the row functions set it.
 enum class ValueForm {
     None,         // shown (and checked), never saved
     Bare,         // a number, written in AutoLISP number form; var.ini gets the text as typed
@@ -94,7 +100,6 @@ struct Setting {
         return *this;
     }
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
-    Setting& notSaved() { form = ValueForm::None; return *this; }
     Setting& seenAs(const char* french, const char* english) { seenAsFrench = french; seenAsEnglish = english; return *this; }
     Setting& iniOnlyWhen(IniCondition condition) { iniWhen = std::move(condition); return *this; }
 
@@ -112,15 +117,15 @@ inline store::Value t(const char* text) { return store::Value::fromText(QString:
 } // namespace defaults
 
 // A text box: shown as stored, checked on exit, saved in its form; its default is its key's.
-Setting field(const char* control, const char* key, ValueForm form, Check check, const char* closer);
+Setting field(const char* control, const char* key, Written form, Check check, const char* closer);
 // A text box shown and saved as typed, with no check.
-Setting text(const char* control, const char* key, ValueForm form, const char* closer);
+Setting text(const char* control, const char* key, Written form, const char* closer);
 // A text box checked on exit that no key loads or saves.
 Setting unsavedField(const char* control, Check check, store::Value fallback);
 // A label that shows a stored value.
 Setting label(const char* control, const char* key);
 // A choice among option buttons or picture pairs.
-Setting choice(const char* key, ValueForm form, Show show, std::vector<Member> members);
+Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members);
 // A check box with its "1" and "0" lines.
 Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
                  const char* uncheckedCloser);

@@ -8,7 +8,8 @@ namespace {
 
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 using store::Value;
 
 using namespace page::defaults;
@@ -39,19 +40,19 @@ const page::PageSpec kSpec{
     // In the order OK writes them; the fields are also loaded in this order. The fields of the
     // sketches have no label: messages name them by what they measure.
     .settings = {
-        page::field("Text1", "ep_poly_tosk", ValueForm::Bare, Check::Number, ") ;Epaisseur de la ligne de définition des éléments"),
-        page::field("Text2", "tosk_color_barre", ValueForm::Bare, Check::Color, ") ;Couleur de la barre d'armature"),
+        page::field("Text1", "ep_poly_tosk", Written::Bare, Check::Number, ") ;Epaisseur de la ligne de définition des éléments"),
+        page::field("Text2", "tosk_color_barre", Written::Bare, Check::Color, ") ;Couleur de la barre d'armature"),
         // The linetype field gives back "Cache" when emptied, though a missing key loads as "CACHE".
-        page::field("Text3", "tosk_tl_sup", ValueForm::Quoted, Check::DefaultText, ") ;Type de ligne nappe sup").withOwnDefault(Value::fromText("Cache")),
-        page::field("Text4", "tosk_color_champ", ValueForm::Bare, Check::Color, ") ;Couleur du champ"),
-        page::field("Text5", "tosk_color_recou", ValueForm::Bare, Check::Color, ") ;Couleur des zones de recouvrements"),
-        page::field("Text6", "xm_ep_bfl", ValueForm::Bare, Check::Number, ") ;Epaisseur de la marque de la fléche").lsp("x_ep_bfl").seenAs("épaisseur de la marque", "mark thickness"),
-        page::field("Text7", "xm_la_fl", ValueForm::Bare, Check::Number, ") ;Largeur de la fléche").lsp("x_la_fl").seenAs("largeur de la flèche", "arrow width"),
-        page::field("Text8", "xm_la_bfl", ValueForm::Bare, Check::Number, ") ;Largeur de la marque d'arrêt").lsp("x_la_bfl").seenAs("largeur de la marque", "mark width"),
-        page::field("Text9", "xm_lg_fl", ValueForm::Bare, Check::Number, ") ;Longueur de la fléche").lsp("x_lg_fl").seenAs("longueur de la flèche", "arrow length"),
-        page::field("Text10", "xm_color_fl", ValueForm::Bare, Check::Color, ") ;Couleur de la fléche").lsp("x_color_fl"),
-        page::field("Text11", "xm_la_ac", ValueForm::Bare, Check::Number, ") ;Largeur de l'attache").lsp("x_la_ac").seenAs("largeur de l'attache", "hook width"),
-        page::field("Text12", "xm_color_ac", ValueForm::Bare, Check::Color, ") ;Couleur de l'attache").lsp("x_color_ac"),
+        page::field("Text3", "tosk_tl_sup", Written::Quoted, Check::DefaultText, ") ;Type de ligne nappe sup").withOwnDefault(Value::fromText("Cache")),
+        page::field("Text4", "tosk_color_champ", Written::Bare, Check::Color, ") ;Couleur du champ"),
+        page::field("Text5", "tosk_color_recou", Written::Bare, Check::Color, ") ;Couleur des zones de recouvrements"),
+        page::field("Text6", "xm_ep_bfl", Written::Bare, Check::Number, ") ;Epaisseur de la marque de la fléche").lsp("x_ep_bfl").seenAs("épaisseur de la marque", "mark thickness"),
+        page::field("Text7", "xm_la_fl", Written::Bare, Check::Number, ") ;Largeur de la fléche").lsp("x_la_fl").seenAs("largeur de la flèche", "arrow width"),
+        page::field("Text8", "xm_la_bfl", Written::Bare, Check::Number, ") ;Largeur de la marque d'arrêt").lsp("x_la_bfl").seenAs("largeur de la marque", "mark width"),
+        page::field("Text9", "xm_lg_fl", Written::Bare, Check::Number, ") ;Longueur de la fléche").lsp("x_lg_fl").seenAs("longueur de la flèche", "arrow length"),
+        page::field("Text10", "xm_color_fl", Written::Bare, Check::Color, ") ;Couleur de la fléche").lsp("x_color_fl"),
+        page::field("Text11", "xm_la_ac", Written::Bare, Check::Number, ") ;Largeur de l'attache").lsp("x_la_ac").seenAs("largeur de l'attache", "hook width"),
+        page::field("Text12", "xm_color_ac", Written::Bare, Check::Color, ") ;Couleur de l'attache").lsp("x_color_ac"),
         page::arrowStyle("xm_typ_fl", {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6"},
                          {.fill = {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
                           .closing = {"Line6(0)"},

@@ -54,11 +54,11 @@ TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
 TEST(PageTables, AMisspeltControlOrKeyIsFound)
 {
     page::PageSpec spec = reinforcement::armatureSpec();
-    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::ValueForm::Bare, page::Check::Number, ""));
-    spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::ValueForm::Quoted, ""));
-    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::ValueForm::Bare, page::Check::Number, "")
+    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::Written::Bare, page::Check::Number, ""));
+    spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::Written::Quoted, ""));
+    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::Written::Bare, page::Check::Number, "")
                                 .withOwnDefault(store::Value::fromInteger(4)));
-    spec.settings.push_back(page::field("Text10", "x_la_fl", page::ValueForm::Bare, page::Check::Number, "")
+    spec.settings.push_back(page::field("Text10", "x_la_fl", page::Written::Bare, page::Check::Number, "")
                                 .withOwnDefault(store::Value::fromInteger(5)));
     spec.settings.push_back(page::checkBox("alpha", "Option5", page::Show::NonZero, "", ""));
     spec.unsaved.clear();
@@ -76,9 +76,9 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
 TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)
 {
     page::PageSpec spec = mesh::treillisSpec();
-    spec.settings.push_back(page::choice("ch_artec", page::ValueForm::Member, page::Show::Exact,
+    spec.settings.push_back(page::choice("ch_artec", page::CodeWritten::Bare, page::Show::Exact,
                                          {{"Option11", "8", ""}, {"Option3", "9", ""}}));
-    spec.settings.push_back(page::choice("layere", page::ValueForm::Member, page::Show::Exact, {{"Option4", "1", ""}}));
+    spec.settings.push_back(page::choice("layere", page::CodeWritten::Bare, page::Show::Exact, {{"Option4", "1", ""}}));
     const QString problems = page::tableProblems(spec, mesh::treillisDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"the options of the choice of Option11 lie in several containers",
                                  "the options of the choices of Option3 and Option11 share one group",
