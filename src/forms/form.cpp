@@ -53,13 +53,17 @@ QString objectNameOf(const QString& name)
 }
 
 void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
-                    bool stretch, int size)
+                    bool stretch, int width, int height)
 {
-    for (const char* look : {"0", "1"}) {
+    // Both looks are visible only while a choice's stored code matches none of its members;
+    // every member then counts as chosen and OK writes each one, so each shows its selected
+    // look. A later sibling is drawn over an earlier one: the unselected look comes first.
+    for (const char* look : {"1", "0"}) {
         const QByteArray name = QByteArray(pair) + '(' + look + ')';
-        const QByteArray file = QByteArray(picture) + '_' + look + ".svg";
-        design.push_back(
-            Control(Kind::Image, name.constData(), parent, "", left, top, size, size).picture(file.constData(), stretch).border());
+        Control control(Kind::Image, name.constData(), parent, "", left, top, width, height);
+        if (picture)
+            control.picture((QByteArray(picture) + '_' + look + ".svg").constData(), stretch);
+        design.push_back(control.border());
     }
 }
 

@@ -75,9 +75,10 @@ using Design = std::vector<Control>;
 
 // Adds a picture pair: its two looks, "<pair>(0)" the selected one and "<pair>(1)" the
 // other, one over the other at one place in their container, each in a single border and
-// showing "<picture>_0.svg" and "<picture>_1.svg".
+// showing "<picture>_0.svg" and "<picture>_1.svg" (nothing without a picture). Where both
+// are visible, the selected look is on top.
 void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
-                    bool stretch, int size = 375);
+                    bool stretch, int width = 375, int height = 375);
 
 // Gives the named controls their tab indexes from 0, in the order listed.
 void setFocusOrder(Design& design, std::span<const char* const> order);

@@ -177,18 +177,12 @@ forms::Design coffrageDesign()
             row.caption = row.name;
 
     for (const PairPlace& place : kPairs) {
-        // The unselected look first, so that the selected one, drawn over it, is what shows.
-        for (int look : {1, 0}) {
-            const QByteArray name = "Image" + QByteArray::number(place.pair) + '(' + QByteArray::number(look) + ')';
-            Control row(Kind::Image, name.constData(), place.parent, "", place.left, place.top,
-                        forms::twips(place.width + 2), forms::twips(place.height + 2));
-            if (place.pair < kFirstBlankPair || place.pair > kLastBlankPair) {
-                const QByteArray picture = ":/auxiliary/image" + QByteArray::number(place.pair) + '_'
-                                           + QByteArray::number(look) + ".svg";
-                row.picture(picture.constData());
-            }
-            design.push_back(row.border());
-        }
+        const QByteArray pair = "Image" + QByteArray::number(place.pair);
+        const QByteArray picture = ":/auxiliary/image" + QByteArray::number(place.pair);
+        const bool blank = place.pair >= kFirstBlankPair && place.pair <= kLastBlankPair;
+        forms::addPicturePair(design, pair.constData(), place.parent, place.left, place.top,
+                              blank ? nullptr : picture.constData(), true, forms::twips(place.width + 2),
+                              forms::twips(place.height + 2));
     }
     forms::setFocusOrder(design, kFocusOrder);
     return design;

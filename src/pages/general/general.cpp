@@ -16,7 +16,8 @@ namespace {
 
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 using store::Value;
 
 using namespace page::defaults;
@@ -26,7 +27,7 @@ const std::vector<int> kSwitchTabLegends{737, 730, 738, 739, 740, 741};
 
 page::Setting position(const char* control, const char* key, const char* other, bool start, const char* closer)
 {
-    return page::field(control, key, ValueForm::Bare, Check::NumberNoPoint, t("0"), closer)
+    return page::field(control, key, Written::Bare, Check::NumberNoPoint, closer)
         .checkedBy([other, start](const forms::Form& form, const QString& text) {
             return CheckPositionRange(text, form.get<QLineEdit>(QLatin1String(other))->text(), start);
         });
@@ -65,77 +66,77 @@ const page::PageSpec kSpec{
     // this order too, the language last of the groups: a stored language other than French
     // switches the page to it while it loads.
     .settings = {
-        page::field("Val0", "cadre_usery", ValueForm::Bare, Check::Number, n(860), ") ;Largeur du cadre users").seenAs("largeur du cadre", "frame width"),
-        page::field("Val1", "cadre_userx", ValueForm::Bare, Check::Number, n(1600), ") ;Longueur du cadre users"),
-        page::field("Val2", "cadre_couleur", ValueForm::Bare, Check::Color, n(2), ") ;Couleur du double cadre"),
-        page::field("Val3", "cadre_decal", ValueForm::Bare, Check::Number, n(5), ") ;Decalage en mm du double cadre"),
-        page::field("Val4", "cadre_layer", ValueForm::Quoted, Check::DefaultText, t("CADRE"), ") ;Nom du plan pour le cadre"),
-        page::choice("x_def_ounit", ValueForm::Member, Show::Number, {
+        page::field("Val0", "cadre_usery", Written::Bare, Check::Number, ") ;Largeur du cadre users").seenAs("largeur du cadre", "frame width"),
+        page::field("Val1", "cadre_userx", Written::Bare, Check::Number, ") ;Longueur du cadre users"),
+        page::field("Val2", "cadre_couleur", Written::Bare, Check::Color, ") ;Couleur du double cadre"),
+        page::field("Val3", "cadre_decal", Written::Bare, Check::Number, ") ;Decalage en mm du double cadre"),
+        page::field("Val4", "cadre_layer", Written::Quoted, Check::DefaultText, ") ;Nom du plan pour le cadre").withOwnDefault(t("CADRE")),
+        page::choice("x_def_ounit", CodeWritten::Bare, Show::Number, {
             {"Option1(0)", "0", ") ;L'unité par défaut de l'espace objet est le mm"},
             {"Option1(1)", "1", ") ;L'unité par défaut de l'espace objet est le cm"},
             {"Option1(2)", "2", ") ;L'unité par défaut de l'espace objet est le m"}}),
-        page::choice("x_def_punit", ValueForm::Member, Show::Number, {
+        page::choice("x_def_punit", CodeWritten::Bare, Show::Number, {
             {"Option2(0)", "0", ") ;L'unité par défaut de l'espace papier est le mm"},
             {"Option2(1)", "1", ") ;L'unité par défaut de l'espace papier est le cm"},
             {"Option2(2)", "2", ") ;L'unité par défaut de l'espace papier est le m"}}),
-        page::field("Val5", "x_incli", ValueForm::Bare, Check::NumberNoSign, n(0), ") ;Degrés d'inclinaison des styles"),
-        page::field("Val6", "x_compress", ValueForm::Bare, Check::Number, d(0.7), ") ;Compression des styles de texte"),
-        page::field("Val7", "x_ht_gc1", ValueForm::Bare, Check::Number, d(1.5), ") ;Hauteur du style GC1"),
-        page::field("Val8", "x_ht_gc2", ValueForm::Bare, Check::Number, d(2.5), ") ;Hauteur du style GC2"),
-        page::field("Val9", "x_ht_gc3", ValueForm::Bare, Check::Number, d(3.5), ") ;Hauteur du style GC3"),
-        page::field("Val10", "x_ht_gc4", ValueForm::Bare, Check::Number, n(4), ") ;Hauteur du style GC4"),
-        page::field("Val11", "x_ht_gc5", ValueForm::Bare, Check::Number, n(5), ") ;Hauteur du style GC5"),
-        page::field("Val12", "x_ht_gc7", ValueForm::Bare, Check::Number, n(7), ") ;Hauteur du style GC7"),
-        page::field("Val13", "x_ht_gc10", ValueForm::Bare, Check::Number, n(10), ") ;Hauteur du style GC10"),
-        page::field("Val14", "x_ht_gc15", ValueForm::Bare, Check::Number, n(15), ") ;Hauteur du style GC15"),
+        page::field("Val5", "x_incli", Written::Bare, Check::NumberNoSign, ") ;Degrés d'inclinaison des styles"),
+        page::field("Val6", "x_compress", Written::Bare, Check::Number, ") ;Compression des styles de texte"),
+        page::field("Val7", "x_ht_gc1", Written::Bare, Check::Number, ") ;Hauteur du style GC1"),
+        page::field("Val8", "x_ht_gc2", Written::Bare, Check::Number, ") ;Hauteur du style GC2"),
+        page::field("Val9", "x_ht_gc3", Written::Bare, Check::Number, ") ;Hauteur du style GC3"),
+        page::field("Val10", "x_ht_gc4", Written::Bare, Check::Number, ") ;Hauteur du style GC4"),
+        page::field("Val11", "x_ht_gc5", Written::Bare, Check::Number, ") ;Hauteur du style GC5"),
+        page::field("Val12", "x_ht_gc7", Written::Bare, Check::Number, ") ;Hauteur du style GC7"),
+        page::field("Val13", "x_ht_gc10", Written::Bare, Check::Number, ") ;Hauteur du style GC10"),
+        page::field("Val14", "x_ht_gc15", Written::Bare, Check::Number, ") ;Hauteur du style GC15"),
         // Text4 and Text19 lie outside the window: they carry their values through.
-        page::field("Text4", "x_ht_gcc", ValueForm::Bare, Check::Number, d(3.5), ") ;Hauteur du style GCC"),
-        page::field("Text19", "x_color_gcc", ValueForm::Bare, Check::Color, n(4), ") ;Couleur du style GCC"),
-        page::field("Val15", "x_nom_bureau", ValueForm::Quoted, Check::DefaultText, t("Nom du bureau"), ") ;Nom de votre bureau"),
-        page::field("Val16", "x_adresse_bureau", ValueForm::Quoted, Check::DefaultText, t("Adresse du bureau"), ") ;Adresse de votre bureau"),
-        page::field("Val17", "x_code_bureau", ValueForm::Quoted, Check::DefaultText, t("N postal"), ") ;No postal de votre bureau").seenAs("code postal", "postal code"),
-        page::field("Val18", "x_lieu_bureau", ValueForm::Quoted, Check::DefaultText, t("Ville"), ") ;Nom de la ville pour votre bureau").seenAs("ville", "town"),
-        page::field("Val19", "x_tel_bureau", ValueForm::Quoted, Check::DefaultText, t("No de téléphone"), ") ;No de tél de votre bureau"),
-        page::field("Val20", "x_fax_bureau", ValueForm::Quoted, Check::DefaultText, t("No de fax"), ") ;No de fax de votre bureau"),
-        page::field("Text1", "x_style_txt1", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc1"),
-        page::field("Text20", "x_style_txt2", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc2"),
-        page::field("Text21", "x_style_txt3", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc3"),
-        page::field("Text22", "x_style_txt4", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc4"),
-        page::field("Text23", "x_style_txt5", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc5"),
-        page::field("Text24", "x_style_txt7", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc7"),
-        page::field("Text25", "x_style_txt10", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc10"),
-        page::field("Text26", "x_style_txt15", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style gc15"),
+        page::field("Text4", "x_ht_gcc", Written::Bare, Check::Number, ") ;Hauteur du style GCC"),
+        page::field("Text19", "x_color_gcc", Written::Bare, Check::Color, ") ;Couleur du style GCC"),
+        page::field("Val15", "x_nom_bureau", Written::Quoted, Check::DefaultText, ") ;Nom de votre bureau"),
+        page::field("Val16", "x_adresse_bureau", Written::Quoted, Check::DefaultText, ") ;Adresse de votre bureau"),
+        page::field("Val17", "x_code_bureau", Written::Quoted, Check::DefaultText, ") ;No postal de votre bureau").seenAs("code postal", "postal code"),
+        page::field("Val18", "x_lieu_bureau", Written::Quoted, Check::DefaultText, ") ;Nom de la ville pour votre bureau").seenAs("ville", "town"),
+        page::field("Val19", "x_tel_bureau", Written::Quoted, Check::DefaultText, ") ;No de tél de votre bureau"),
+        page::field("Val20", "x_fax_bureau", Written::Quoted, Check::DefaultText, ") ;No de fax de votre bureau"),
+        page::field("Text1", "x_style_txt1", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc1").withOwnDefault(t("ARIAL")),
+        page::field("Text20", "x_style_txt2", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc2").withOwnDefault(t("ARIAL")),
+        page::field("Text21", "x_style_txt3", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc3").withOwnDefault(t("ARIAL")),
+        page::field("Text22", "x_style_txt4", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc4").withOwnDefault(t("ARIAL")),
+        page::field("Text23", "x_style_txt5", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc5").withOwnDefault(t("ARIAL")),
+        page::field("Text24", "x_style_txt7", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc7").withOwnDefault(t("ARIAL")),
+        page::field("Text25", "x_style_txt10", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc10").withOwnDefault(t("ARIAL")),
+        page::field("Text26", "x_style_txt15", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc15").withOwnDefault(t("ARIAL")),
         // Outside the window and never checked.
-        page::text("Text27", "osmocfg1", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1"),
-        page::text("Text28", "osmocfg2", ValueForm::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2"),
-        page::field("Text2", "x_style_cot", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Polices pour le style cote").seenAs("police des cotations", "dimension font"),
+        page::text("Text27", "osmocfg1", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1"),
+        page::text("Text28", "osmocfg2", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2"),
+        page::field("Text2", "x_style_cot", Written::Quoted, Check::DefaultText, ") ;Polices pour le style cote").withOwnDefault(t("ARIAL")).seenAs("police des cotations", "dimension font"),
         position("Text16", "x_val_deb_new_barre", "Text17", true, ") ;No de base pour la recherche des positions libre d'armature"),
-        position("Text17", "x_val_fin_new_barre", "Text16", false, ") ;No de fin pour la recherche des positions libre d'armature"),
-        page::field("Text5", "x_color_zm10", ValueForm::Bare, Check::ColorZoom, n(1), ") ;Couleur par défaut Zmult 1:10"),
-        page::field("Text6", "x_color_zm20", ValueForm::Bare, Check::ColorZoom, n(2), ") ;Couleur par défaut Zmult 1:20"),
-        page::field("Text7", "x_color_zm50", ValueForm::Bare, Check::ColorZoom, n(3), ") ;Couleur par défaut Zmult 1:50"),
-        page::field("Text8", "x_color_zm100", ValueForm::Bare, Check::ColorZoom, n(4), ") ;Couleur par défaut Zmult 1:100"),
-        page::field("Text9", "x_color_zm200", ValueForm::Bare, Check::ColorZoom, n(5), ") ;Couleur par défaut Zmult 1:200"),
-        page::field("Text10", "x_color_zm500", ValueForm::Bare, Check::ColorZoom, n(6), ") ;Couleur par défaut Zmult 1:500"),
+        position("Text17", "x_val_fin_new_barre", "Text16", false, ") ;No de fin pour la recherche des positions libre d'armature").withOwnDefault(t("0")),
+        page::field("Text5", "x_color_zm10", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:10"),
+        page::field("Text6", "x_color_zm20", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:20"),
+        page::field("Text7", "x_color_zm50", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:50"),
+        page::field("Text8", "x_color_zm100", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:100"),
+        page::field("Text9", "x_color_zm200", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:200"),
+        page::field("Text10", "x_color_zm500", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:500"),
         // The member indexes do not follow the codes: tested in the order of the codes.
-        page::choice("x_chttt", ValueForm::Member, Show::Number, {
+        page::choice("x_chttt", CodeWritten::Bare, Show::Number, {
             {"Option4(3)", "0", ") ;Commande Autocad aprés choix du style - Aucune"},
             {"Option4(5)", "1", ") ;Commande Autocad aprés choix du style - Texte sur une ligne"},
             {"Option4(4)", "2", ") ;Commande Autocad aprés choix du style - Texte dynamique"},
             {"Option4(6)", "3", ") ;Commande Autocad aprés choix du style - Texte paragraphe"}}),
-        page::field("Text29", "color_niv_tr_pl1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur du rond pour niveau en plan").seenAs("rond (plan)", "circle (plan)"),
-        page::field("Text30", "color_niv_tr_cp1", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle plein pour niveau en coupe").seenAs("triangle plein (coupe)", "filled triangle (section)"),
-        page::field("Text31", "color_niv_tr_cp2", ValueForm::Quoted, Check::Color, n(2), ") ;Couleur du triangle vide pour niveau en coupe").seenAs("triangle vide (coupe)", "empty triangle (section)"),
-        page::field("Text33", "color_niv_tr_pl2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la croix pour niveau en plan").seenAs("croix (plan)", "cross (plan)"),
+        page::field("Text29", "color_niv_tr_pl1", Written::Quoted, Check::Color, ") ;Couleur du rond pour niveau en plan").seenAs("rond (plan)", "circle (plan)"),
+        page::field("Text30", "color_niv_tr_cp1", Written::Quoted, Check::Color, ") ;Couleur du triangle plein pour niveau en coupe").seenAs("triangle plein (coupe)", "filled triangle (section)"),
+        page::field("Text31", "color_niv_tr_cp2", Written::Quoted, Check::Color, ") ;Couleur du triangle vide pour niveau en coupe").seenAs("triangle vide (coupe)", "empty triangle (section)"),
+        page::field("Text33", "color_niv_tr_pl2", Written::Quoted, Check::Color, ") ;Couleur de la croix pour niveau en plan").seenAs("croix (plan)", "cross (plan)"),
         // The filled mark's colour is the box under its picture, the sixth; the empty mark's the fifth.
-        page::field("Text35", "color_niv_tr_el1", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque pleine pour niveau en elev").seenAs("marque pleine (élévation)", "filled mark (elevation)"),
-        page::field("Text34", "color_niv_tr_el2", ValueForm::Quoted, Check::Color, n(3), ") ;Couleur de la marque vide pour niveau en elev").seenAs("marque vide (élévation)", "empty mark (elevation)"),
-        page::field("Text32", "X_style_niv", ValueForm::Quoted, Check::DefaultText, t("ARIAL"), ") ;Style de text pour le style GCNiv"),
-        page::field("Text36", "color_niv_txt", ValueForm::Quoted, Check::Color, n(6), ")  ;Couleur du texte pour niveau"),
-        page::field("Text37", "x_ht_niv", ValueForm::Bare, Check::Number, n(3), ") ;Hauteur du text pour le style GCNiv"),
-        page::field("Text39", "color_niv_att", ValueForm::Quoted, Check::Color, n(7), ")  ;Couleur de l'attache"),
-        page::field("Text38", "fact_niv_ins", ValueForm::Bare, Check::Number, n(1), ")   ;Facteur insertion symbole niveau"),
-        page::choice("x_lang", ValueForm::QuotedMember, Show::Exact, {
+        page::field("Text35", "color_niv_tr_el1", Written::Quoted, Check::Color, ") ;Couleur de la marque pleine pour niveau en elev").seenAs("marque pleine (élévation)", "filled mark (elevation)"),
+        page::field("Text34", "color_niv_tr_el2", Written::Quoted, Check::Color, ") ;Couleur de la marque vide pour niveau en elev").seenAs("marque vide (élévation)", "empty mark (elevation)"),
+        page::field("Text32", "X_style_niv", Written::Quoted, Check::DefaultText, ") ;Style de text pour le style GCNiv"),
+        page::field("Text36", "color_niv_txt", Written::Quoted, Check::Color, ")  ;Couleur du texte pour niveau"),
+        page::field("Text37", "x_ht_niv", Written::Bare, Check::Number, ") ;Hauteur du text pour le style GCNiv"),
+        page::field("Text39", "color_niv_att", Written::Quoted, Check::Color, ")  ;Couleur de l'attache"),
+        page::field("Text38", "fact_niv_ins", Written::Bare, Check::Number, ")   ;Facteur insertion symbole niveau"),
+        page::choice("x_lang", CodeWritten::Quoted, Show::Exact, {
             {"Option5(0)", "FRA", ");Langue français "},
             {"Option5(1)", "ENG", ") ;Langue anglais"},
             {"Option5(2)", "DEU", ") ;Langue allemand"},
@@ -143,12 +144,12 @@ const page::PageSpec kSpec{
         page::checkBox("affilogoQUV", "Check1", Show::State, ") ;Affichage du logo pelvor lors du chagement des modules - Actif", ") ;Affichage du logo pelvor lors du chagement des modules - Inactif"),
         page::checkBox("affiprofil", "Check2", Show::State, ") ;Affichage du profil dessin - Actif", ") ;Affichage du profil dessin - Inactif"),
         page::checkBox("x_chtlay", "Check3", Show::State, ") ;Layers à utiliser après l'appel de la commande - Layers courant", ") ;Layers à utiliser après l'appel de la commande - Layers GC.."),
-        page::text("Text11", "path_win1", ValueForm::Path, ") ;Emplacement de l'explorateur Windows").seenAs("explorateur Windows", "Windows Explorer"),
-        page::text("Text12", "path_win2", ValueForm::Path, ") ;Emplacement de la machine à calculer").seenAs("calculatrice", "calculator"),
-        page::text("Text13", "path_win3", ValueForm::Path, ") ;Emplacement de l'éditeur WordPad").seenAs("WordPad", "WordPad"),
-        page::text("Text14", "path_win4", ValueForm::Path, ") ;Emplacement du bloc-notes").seenAs("bloc-notes", "Notepad"),
-        page::text("Text18", "path_win6", ValueForm::Path, ") ;Emplacement d'acrobat reader").seenAs("Acrobat Reader", "Acrobat Reader"),
-        page::text("Text15", "path_win5", ValueForm::Path, ") ;Emplacement d'un programme personnel").seenAs("programme personnel", "own program"),
+        page::text("Text11", "path_win1", Written::Path, ") ;Emplacement de l'explorateur Windows").seenAs("explorateur Windows", "Windows Explorer"),
+        page::text("Text12", "path_win2", Written::Path, ") ;Emplacement de la machine à calculer").seenAs("calculatrice", "calculator"),
+        page::text("Text13", "path_win3", Written::Path, ") ;Emplacement de l'éditeur WordPad").seenAs("WordPad", "WordPad"),
+        page::text("Text14", "path_win4", Written::Path, ") ;Emplacement du bloc-notes").seenAs("bloc-notes", "Notepad"),
+        page::text("Text18", "path_win6", Written::Path, ") ;Emplacement d'acrobat reader").seenAs("Acrobat Reader", "Acrobat Reader"),
+        page::text("Text15", "path_win5", Written::Path, ") ;Emplacement d'un programme personnel").seenAs("programme personnel", "own program"),
         // Outside the window, checked but neither loaded nor saved.
         page::unsavedField("Text3", Check::DefaultText, t("Liste de fers.dwt")),
     },
@@ -162,8 +163,6 @@ const page::PageSpec kSpec{
         {"Command6", "Text18", 798, 797},
     },
     .unsaved = {{"x_chtxt", "no control of the page shows it: var.ini keeps its value"}},
-    .ownDefaults = {"cadre_layer", "x_style_txt1", "x_style_txt2", "x_style_txt3", "x_style_txt4", "x_style_txt5",
-                    "x_style_txt7", "x_style_txt10", "x_style_txt15", "x_style_cot", "x_val_fin_new_barre"},
 };
 // clang-format on
 

@@ -7,7 +7,8 @@ namespace {
 
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 
 using namespace page::defaults;
 
@@ -70,14 +71,14 @@ const page::PageSpec kSpec{
     .group = store::Group::VarTreil,
     // In the order OK writes them.
     .settings = {
-        page::choice("choi_mod_tnum", ValueForm::Member, Show::Number, {{"Image1", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image2", "1", ") ;Orientation du numéro de la pastille - Horizontale"}}).orElse("Image2"),
-        page::field("Text1", "rec_min_trans", ValueForm::Bare, Check::Number, n(30), ") ;Recouvrement minimum entre plaques transversalement"),
-        page::field("Text2", "rec_min_long", ValueForm::Bare, Check::Number, n(50), ") ;Recouvrement minimum entre plaques longitudinalement").seenAs("recouvrement longitudinal", "longitudinal overlap"),
-        page::field("Text3", "fact_ins_tpast", ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
+        page::choice("choi_mod_tnum", CodeWritten::Bare, Show::Number, {{"Image1", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image2", "1", ") ;Orientation du numéro de la pastille - Horizontale"}}).orElse("Image2"),
+        page::field("Text1", "rec_min_trans", Written::Bare, Check::Number, ") ;Recouvrement minimum entre plaques transversalement"),
+        page::field("Text2", "rec_min_long", Written::Bare, Check::Number, ") ;Recouvrement minimum entre plaques longitudinalement").seenAs("recouvrement longitudinal", "longitudinal overlap"),
+        page::field("Text3", "fact_ins_tpast", Written::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
         // A code of neither group selects nothing: no make, and the version as designed.
-        page::choice("ch_artec", ValueForm::Member, Show::Exact, kMakes),
-        page::choice("ch_artec", ValueForm::Member, Show::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),
-        page::choice("layere", ValueForm::QuotedMember, Show::NoCase, {{"Option3", "Inf", ") ;Nappe de treillis choisie pour le pose des plaques"}, {"Option4", "Sup", ") ;Nappe de treillis choisie pour le pose des plaques"}}).orElse("Option4"),
+        page::choice("ch_artec", CodeWritten::Bare, Show::Exact, kMakes),
+        page::choice("ch_artec", CodeWritten::Bare, Show::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),
+        page::choice("layere", CodeWritten::Quoted, Show::NoCase, {{"Option3", "Inf", ") ;Nappe de treillis choisie pour le pose des plaques"}, {"Option4", "Sup", ") ;Nappe de treillis choisie pour le pose des plaques"}}).orElse("Option4"),
         page::checkBox("cotat_tr", "Check1", Show::NonZero, ") ;Cotation entre plaque - Active", ") ;Cotation entre plaque - Inactive"),
     },
     .save = page::SaveFile{"\\VAR_TREI.LSP", "Var_Treil"},

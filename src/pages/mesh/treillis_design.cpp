@@ -14,7 +14,7 @@ forms::Design treillisDesign()
     // The designed tab height, 529, is in hundredths of a millimetre: 300 twips, the height the
     // controls under the tabs were placed for (a frame's title at 360 twips clears it).
     // clang-format off
-    return {
+    forms::Design design{
         Control(Kind::Tabs, "SSTab1", "", "Pastille|Recouvrement|Marque|Générale", 0, 0, 4455, 2535).tabs(4, 4, 300).font("", 13).tabIndex(9),
         Control(Kind::Button, "Command1", "", "Choisir", 120, 2640, 975, 375).tabIndex(17),
         Control(Kind::Button, "cmdAbout", "", "A propos", 1200, 2640, 975, 375).tabIndex(8),
@@ -34,10 +34,10 @@ forms::Design treillisDesign()
 
         // Tab 0 "Pastille": the orientation pictures, black when chosen, grey when not
         Control(Kind::Frame, "Cadre2", "SSTab1:0", "Orientation", 120, 360, 1575, 855).tabIndex(10),
-        Control(Kind::Image, "Image1(0)", "Cadre2", "", 120, 240, 375, 375).picture(":/mesh/image1_0.svg", false).border(),
-        Control(Kind::Image, "Image1(1)", "Cadre2", "", 120, 240, 375, 375).picture(":/mesh/image1_1.svg", false).border(),
-        Control(Kind::Image, "Image2(0)", "Cadre2", "", 840, 240, 375, 375).picture(":/mesh/image2_0.svg", false).border(),
-        Control(Kind::Image, "Image2(1)", "Cadre2", "", 840, 240, 375, 375).picture(":/mesh/image2_1.svg", false).border(),
+    };
+    forms::addPicturePair(design, "Image1", "Cadre2", 120, 240, ":/mesh/image1", false);
+    forms::addPicturePair(design, "Image2", "Cadre2", 840, 240, ":/mesh/image2", false);
+    design.insert(design.end(), {
         Control(Kind::Label, "Label1(0)", "Cadre2", "Origine", 120, 600, 495, 195).autoSize().tabIndex(14),
         Control(Kind::Label, "Label1(1)", "Cadre2", "Verticale", 840, 600, 615, 195).autoSize().tabIndex(15),
         Control(Kind::Label, "Etiquette5", "SSTab1:0", "Facteur d'insertion", 120, 1440, 1695, 195).autoSize().tabIndex(11),
@@ -73,8 +73,9 @@ forms::Design treillisDesign()
         Control(Kind::Option, "Option4", "Frame1", "Supérieure", 120, 240, 1455, 255).tabIndex(4),
         Control(Kind::Option, "Option3", "Frame1", "Inférieure", 120, 600, 1335, 255).tabIndex(5),
         Control(Kind::CheckBox, "Check1", "SSTab1:3", "Cotation entre plaques lors de la pose par champ", 120, 1680, 2775, 495).tabIndex(6),
-    };
+    });
     // clang-format on
+    return design;
 }
 
 } // namespace mesh

@@ -8,7 +8,8 @@ namespace {
 
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 
 using namespace page::defaults;
 
@@ -37,18 +38,18 @@ const page::PageSpec kSpec{
         // boxes hide, keeping their texts, which OK still saves.
         page::checkBox("xm_typ_layer", "Check1", Show::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément")
             .showing({}, {"Text2", "Text3", "Text4"}),
-        page::field("Text1", "xm_lay_metal", ValueForm::Quoted, Check::DefaultText, t("Metal_coupe"), ") ;Nom de la couche du profilé"),
-        page::field("Text2", "xm_lay_axes", ValueForm::Quoted, Check::DefaultText, t("Metal_axes"), ") ;Nom de la couche de l'axe"),
-        page::field("Text3", "xm_lay_vu", ValueForm::Quoted, Check::DefaultText, t("Metal_vu"), ") ;Nom de la couche des traits vus"),
-        page::field("Text4", "xm_lay_cach", ValueForm::Quoted, Check::DefaultText, t("Metal_cache"), ") ;Nom de la couche des traits cachés"),
-        page::field("Text5", "xm_co_metal", ValueForm::Bare, Check::NumberNoPoint, n(6), ") ;Couleur de la couche du profilé"),
-        page::field("Text6", "xm_co_axes", ValueForm::Bare, Check::NumberNoPoint, n(1), ") ;Couleur de la couche de l'axe"),
-        page::field("Text7", "xm_co_vu", ValueForm::Bare, Check::NumberNoPoint, n(3), ") ;Couleur de la couche des traits vus"),
-        page::field("Text8", "xm_co_cach", ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur de la couche des traits cachés"),
-        page::field("Text9", "xm_tl_metal", ValueForm::Quoted, Check::DefaultText, t("Continuous"), ") ;Type de ligne de la couche du profilé"),
-        page::field("Text10", "xm_tl_axes", ValueForm::Quoted, Check::DefaultText, t("Axes"), ") ;Type de ligne de la couche de l'axe"),
-        page::field("Text11", "xm_tl_vu", ValueForm::Quoted, Check::DefaultText, t("Continuous"), ") ;Type de ligne de la couche des traits vus"),
-        page::field("Text12", "xm_tl_cach", ValueForm::Quoted, Check::DefaultText, t("Cache"), ") ;Type de ligne de la couche des traits cachés"),
+        page::field("Text1", "xm_lay_metal", Written::Quoted, Check::DefaultText, ") ;Nom de la couche du profilé"),
+        page::field("Text2", "xm_lay_axes", Written::Quoted, Check::DefaultText, ") ;Nom de la couche de l'axe"),
+        page::field("Text3", "xm_lay_vu", Written::Quoted, Check::DefaultText, ") ;Nom de la couche des traits vus"),
+        page::field("Text4", "xm_lay_cach", Written::Quoted, Check::DefaultText, ") ;Nom de la couche des traits cachés"),
+        page::field("Text5", "xm_co_metal", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la couche du profilé"),
+        page::field("Text6", "xm_co_axes", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la couche de l'axe"),
+        page::field("Text7", "xm_co_vu", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la couche des traits vus"),
+        page::field("Text8", "xm_co_cach", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la couche des traits cachés"),
+        page::field("Text9", "xm_tl_metal", Written::Quoted, Check::DefaultText, ") ;Type de ligne de la couche du profilé"),
+        page::field("Text10", "xm_tl_axes", Written::Quoted, Check::DefaultText, ") ;Type de ligne de la couche de l'axe"),
+        page::field("Text11", "xm_tl_vu", Written::Quoted, Check::DefaultText, ") ;Type de ligne de la couche des traits vus"),
+        page::field("Text12", "xm_tl_cach", Written::Quoted, Check::DefaultText, ") ;Type de ligne de la couche des traits cachés"),
     },
     .save = page::SaveFile{"\\VAR_MET.LSP", "Var_Metal"},
 };

@@ -9,7 +9,8 @@ namespace {
 
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 
 using namespace page::defaults;
 
@@ -37,32 +38,21 @@ const SharedKeys kPrefaKeys{"fact_ins_past_f", "xf_typ_fl", "xf_lg_fl", "xf_la_f
 const SharedKeys kRipaKeys{"fact_ins_past_r", "xr_typ_fl", "xr_lg_fl", "xr_la_fl", "xr_la_bfl", "xr_ep_bfl",
                            "xr_color_fl", "xr_typ_ra", "xr_color_ra", "xr_la_ra", "lst_comm_r"};
 
-// The preview elements each arrow style shows.
-QStringList arrow(int style)
-{
-    return page::arrowShows(
-        style, {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}, {"Line6(0)"},
-        {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"});
-}
-
 // clang-format off
 // The bubble's insertion factor and the arrow, in the order OK writes them.
 page::Settings insertionAndArrow(const SharedKeys& keys)
 {
     return {
-        page::field("Text8", keys.insertion, ValueForm::Bare, Check::Number, n(1), ") ;Facteur d'insertion du bloc de la pastille"),
-        page::choice(keys.arrowStyle, ValueForm::Member, Show::Number, {
-            {"Image3", "1", ") ;Style de la fléche des champ - < ouverte avec marque", arrow(1)},
-            {"Image4", "2", ") ;Style de la fléche des champ - < fermée avec marque", arrow(2)},
-            {"Image5", "3", ") ;Style de la fléche des champ - < pleine avec marque", arrow(3)},
-            {"Image6", "4", ") ;Style de la fléche des champ - < ouverte sans marque", arrow(4)},
-            {"Image7", "5", ") ;Style de la fléche des champ - < fermée sans marque", arrow(5)},
-            {"Image8", "6", ") ;Style de la fléche des champ - < pleine sans marque", arrow(6)}}),
-        page::field("Text4", keys.arrowLength, ValueForm::Bare, Check::Number, d(3.5), ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
-        page::field("Text2", keys.arrowWidth, ValueForm::Bare, Check::Number, d(1.2), ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
-        page::field("Text3", keys.markWidth, ValueForm::Bare, Check::Number, n(6), ") ;Largeur de la marque fléche"),
-        page::field("Text1", keys.markThickness, ValueForm::Bare, Check::Number, n(0), ") ;Epaisseur de la marque fléche"),
-        page::field("Text5", keys.arrowColour, ValueForm::Bare, Check::NumberNoPoint, n(2), ") ;Couleur de la fléche"),
+        page::field("Text8", keys.insertion, Written::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
+        page::arrowStyle(keys.arrowStyle, {"Image3", "Image4", "Image5", "Image6", "Image7", "Image8"},
+                         {.fill = {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"},
+                          .closing = {"Line6(0)"},
+                          .mark = {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"}}),
+        page::field("Text4", keys.arrowLength, Written::Bare, Check::Number, ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
+        page::field("Text2", keys.arrowWidth, Written::Bare, Check::Number, ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
+        page::field("Text3", keys.markWidth, Written::Bare, Check::Number, ") ;Largeur de la marque fléche"),
+        page::field("Text1", keys.markThickness, Written::Bare, Check::Number, ") ;Epaisseur de la marque fléche"),
+        page::field("Text5", keys.arrowColour, Written::Bare, Check::NumberNoPoint, ") ;Couleur de la fléche"),
     };
 }
 
@@ -71,12 +61,9 @@ page::Settings insertionAndArrow(const SharedKeys& keys)
 page::Settings joinAndComments(const SharedKeys& keys)
 {
     return {
-        page::choice(keys.joinStyle, ValueForm::Member, Show::Number, {
-            {"Image9", "1", ") ;Style de raccord de la sortie des pastilles - croix", {"Line5(2)", "Line5(3)"}},
-            {"Image10", "2", ") ;Style de raccord de la sortie des pastilles - rond vide", {"Shape2"}},
-            {"Image11", "3", ") ;Style de raccord de la sortie des pastilles - rond plein", {"Shape1"}}}),
-        page::field("Text7", keys.joinColour, ValueForm::Bare, Check::NumberNoPoint, n(7), ") ;Couleur du raccord de la sortie des pastilles"),
-        page::field("Text6", keys.joinWidth, ValueForm::Bare, Check::Number, n(2), ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
+        page::joinStyle(keys.joinStyle, {"Image9", "Image10", "Image11"}, {{"Line5(2)", "Line5(3)"}, {"Shape2"}, {"Shape1"}}),
+        page::field("Text7", keys.joinColour, Written::Bare, Check::NumberNoPoint, ") ;Couleur du raccord de la sortie des pastilles"),
+        page::field("Text6", keys.joinWidth, Written::Bare, Check::Number, ") ;Largeur du raccord de la sortie des pastilles").seenAs("largeur du raccord", "join width"),
         page::list(keys.comments, "LstModif1", ";Liste des commantaires proposés").seenAs("liste des commentaires proposés", "list of proposed comments"),
     };
 }
@@ -128,26 +115,25 @@ const page::PageSpec kPrefaSpec = sisterPage({
     .group = store::Group::VarPrefa,
     .settings = joined({
         {
-            page::choice("ch_prefa", ValueForm::QuotedMember, Show::Exact, {
+            page::choice("ch_prefa", CodeWritten::Quoted, Show::Exact, {
                 {"Option2", "EGCOTEC", ") ;Utilise la marque EGCOTEC"},
                 {"Option3", "EBEA", ") ;Utilise la marque EBEA"},
                 {"Option4", "COMAX", ") ;Utilise la marque COMAX"}}),
-            page::choice("choi_mod_num_f", ValueForm::Member, Show::Number, {
+            page::choice("choi_mod_num_f", CodeWritten::Bare, Show::Number, {
                 {"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
                 {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
         },
         insertionAndArrow(kPrefaKeys),
+        // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan
+        // name becomes the name a missing key shows.
         {
-            page::field("Text9", "xf_color_bl", ValueForm::Bare, Check::Number, n(1), ") ;Couleur du bloc"),
-            page::field("Text10", "xf_lay_prefa", ValueForm::Quoted, Check::DefaultText, t(kPlanName), ") ;Plan a utilisé pour la pose des préfabriqués").defaultWhenEmpty(),
+            page::field("Text9", "xf_color_bl", Written::Bare, Check::Number, ") ;Couleur du bloc").withOwnDefault(n(1)),
+            page::field("Text10", "xf_lay_prefa", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName)).defaultWhenEmpty(),
         },
         joinAndComments(kPrefaKeys),
     }),
     .save = page::SaveFile{"\\Var_prefa.lsp", "Var_Prefa"},
     .unsaved = {{"bloc_ty_pf", "the Fi-Ripa block type of the prefabricated elements: no control shows it"}},
-    // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan name
-    // becomes the name a missing key shows.
-    .ownDefaults = {"xf_color_bl", "xf_lay_prefa"},
 });
 
 const page::PageSpec kRipaSpec = sisterPage({
@@ -165,13 +151,13 @@ const page::PageSpec kRipaSpec = sisterPage({
     .group = store::Group::VarRipa,
     .settings = joined({
         {
-            page::choice("bloc_ty_ri", ValueForm::QuotedMember, Show::Exact, {
+            page::choice("bloc_ty_ri", CodeWritten::Quoted, Show::Exact, {
                 {"Image1", "RIPAD", ") ;Style de Fi-ripa - bloc dalle"},
                 {"Image2", "RIPAA", ") ;Style de Fi-ripa - bloc attente"}}).orElse("Image2"),
         },
         insertionAndArrow(kRipaKeys),
         // The block colour is shown, not editable, and written back.
-        {page::text("Text9", "xr_color_bl", ValueForm::Bare, ") ;Couleur du bloc")},
+        {page::text("Text9", "xr_color_bl", Written::Bare, ") ;Couleur du bloc")},
         joinAndComments(kRipaKeys),
     }),
     .save = page::SaveFile{"\\VAR_RIPA.LSP", "Var_Ripa"},

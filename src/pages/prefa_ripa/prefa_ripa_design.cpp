@@ -86,18 +86,11 @@ forms::Design sharedControls()
     // clang-format on
 }
 
-// A picture pair: two looks of one choice at one place. The unselected look is built first,
-// so that where both are visible (a stored style that matches no choice) the selected look
-// is the one seen, as every such choice counts as chosen.
 void addPair(forms::Design& design, int number, const char* parent, int left, int top, int width, int height)
 {
-    for (int look : {1, 0}) {
-        const QByteArray name = "Image" + QByteArray::number(number) + '(' + QByteArray::number(look) + ')';
-        const QByteArray picture = ":/prefa_ripa/image" + QByteArray::number(number) + '_' + QByteArray::number(look) + ".svg";
-        design.push_back(Control(Kind::Image, name.constData(), parent, "", left, top, width, height)
-                             .picture(picture.constData(), false)
-                             .border());
-    }
+    const QByteArray pair = "Image" + QByteArray::number(number);
+    const QByteArray picture = ":/prefa_ripa/image" + QByteArray::number(number);
+    forms::addPicturePair(design, pair.constData(), parent, left, top, picture.constData(), false, width, height);
 }
 
 // The arrow and join pickers, on both pages.

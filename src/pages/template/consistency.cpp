@@ -109,13 +109,9 @@ private:
         }
         if (setting.form != ValueForm::None)
             m_saved.insert(def->key.toLower());
-        if (!setting.fallback.isNothing() && setting.fallback.text() != store::defaultValue(*def).text()) {
-            bool listed = false;
-            for (const char* key : m_spec.ownDefaults)
-                listed = listed || QLatin1String(key).compare(def->key, Qt::CaseInsensitive) == 0;
-            if (!listed)
-                m_problems << QStringLiteral("the field default of %1 differs from the loader's").arg(def->key);
-        }
+        // An own default repeating the key's would be a second place to keep it.
+        if (!setting.ownDefault.isNothing() && setting.ownDefault.text() == store::defaultValue(*def).text())
+            m_problems << QStringLiteral("the own default of %1 is the key's default").arg(def->key);
     }
 
     // A window groups its option buttons by container: a choice's options must share one, and

@@ -10,8 +10,8 @@ struct PageSpec;
 
 // What a page's tables say that its design or its store group contradicts: a control that
 // does not exist or is of another kind, a key the group does not have, a key of the group
-// that nothing saves and no entry of the unsaved list explains, a field default that
-// differs from the loader's without being listed. Empty when the tables agree.
+// that nothing saves and no entry of the unsaved list explains, a row's own default that
+// is its key's default all the same. Empty when the tables agree.
 QStringList tableProblems(const PageSpec& spec, const forms::Design& design);
 
 } // namespace page

@@ -89,9 +89,9 @@ void showNotANumberMessage()
     platform::prompter().information(title, text);
 }
 
-FieldChecks::FieldChecks(forms::Form& form, const std::vector<Setting>& settings,
+FieldChecks::FieldChecks(forms::Form& form, store::Group group, const std::vector<Setting>& settings,
                          std::vector<QWidget*> leavingButtons, QWidget* aboutButton)
-    : QObject(&form), m_form(form), m_leaving(std::move(leavingButtons)), m_about(aboutButton)
+    : QObject(&form), m_form(form), m_group(group), m_leaving(std::move(leavingButtons)), m_about(aboutButton)
 {
     for (const Setting& setting : settings)
         if (setting.isField())
@@ -106,9 +106,10 @@ FieldChecks::~FieldChecks()
     qApp->removeEventFilter(this);
 }
 
-CheckResult FieldChecks::check(const forms::Form& form, const Setting& setting, const QString& text)
+CheckResult FieldChecks::check(const forms::Form& form, store::Group group, const Setting& setting,
+                               const QString& text)
 {
-    CheckResult result = runCheck(setting.check, text, setting.fallback.text());
+    CheckResult result = runCheck(setting.check, text, defaultOf(group, setting).text());
     if (!result.rejected && setting.ownCheck)
         result = setting.ownCheck(form, result.text);
     return result;
@@ -120,7 +121,7 @@ bool FieldChecks::checkField(QLineEdit* field)
     if (!row || m_busy)
         return true;
     m_busy = true;
-    const CheckResult result = check(m_form, *row, field->text());
+    const CheckResult result = check(m_form, m_group, *row, field->text());
     if (field->text() != result.text)
         field->setText(result.text);
     // A field the user cannot see (one placed outside the window) must not hold the focus:

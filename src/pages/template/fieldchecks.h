@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "store/settingsstore.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -44,12 +46,12 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
 class FieldChecks : public QObject {
     Q_OBJECT
 public:
-    FieldChecks(forms::Form& form, const std::vector<Setting>& settings, std::vector<QWidget*> leavingButtons,
+    FieldChecks(forms::Form& form, store::Group group, const std::vector<Setting>& settings, std::vector<QWidget*> leavingButtons,
                 QWidget* aboutButton);
     ~FieldChecks() override;
 
     // The check a field runs on exit, on a text: the family check, then the page's own.
-    static CheckResult check(const forms::Form& form, const Setting& setting, const QString& text);
+    static CheckResult check(const forms::Form& form, store::Group group, const Setting& setting, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +62,7 @@ private:
     bool vetoFocusMove(QObject* target);
 
     forms::Form& m_form;
+    store::Group m_group; // where the fields' keys, and so their defaults, are
     QHash<QLineEdit*, const Setting*> m_fields;
     std::vector<QWidget*> m_leaving;
     QWidget* m_about;

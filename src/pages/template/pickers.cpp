@@ -59,16 +59,54 @@ void connectPicker(forms::Form& form, const Setting& picker)
     }
 }
 
-QStringList arrowShows(int style, const QStringList& fill, const QStringList& closing, const QStringList& mark)
+Setting arrowStyle(const char* key, std::array<const char*, 6> pictures, const ArrowPreview& preview)
 {
-    QStringList shows;
-    if (style == 3 || style == 6)
-        shows += fill;
-    if (style != 1 && style != 4)
-        shows += closing;
-    if (style <= 3)
-        shows += mark;
-    return shows;
+    static const char* const comments[] = {
+        ") ;Style de la fléche des champ - < ouverte avec marque", ") ;Style de la fléche des champ - < fermée avec marque",
+        ") ;Style de la fléche des champ - < pleine avec marque", ") ;Style de la fléche des champ - < ouverte sans marque",
+        ") ;Style de la fléche des champ - < fermée sans marque", ") ;Style de la fléche des champ - < pleine sans marque",
+    };
+    static const char* const codes[] = {"1", "2", "3", "4", "5", "6"};
+    std::vector<Member> members;
+    for (int style = 1; style <= 6; ++style) {
+        QStringList shows;
+        if (style == 3 || style == 6)
+            shows += preview.fill;
+        if (style != 1 && style != 4)
+            shows += preview.closing;
+        if (style <= 3)
+            shows += preview.mark;
+        members.push_back({pictures[style - 1], codes[style - 1], comments[style - 1], shows});
+    }
+    return choice(key, CodeWritten::Bare, Show::Number, std::move(members));
+}
+
+namespace {
+
+Setting crossOrCircle(const char* key, const std::array<const char*, 3>& pictures, const CrossAndCircles& preview,
+                      const std::array<const char*, 3>& comments)
+{
+    return choice(key, CodeWritten::Bare, Show::Number,
+                  {{pictures[0], "1", comments[0], preview.cross},
+                   {pictures[1], "2", comments[1], preview.emptyCircle},
+                   {pictures[2], "3", comments[2], preview.solidCircle}});
+}
+
+} // namespace
+
+Setting hookStyle(const char* key, std::array<const char*, 3> pictures, const CrossAndCircles& preview)
+{
+    return crossOrCircle(key, pictures, preview,
+                         {") ;Style d'accrochage - croix", ") ;Style d'accrochage - rond vide",
+                          ") ;Style d'accrochage - rond plein"});
+}
+
+Setting joinStyle(const char* key, std::array<const char*, 3> pictures, const CrossAndCircles& preview)
+{
+    return crossOrCircle(key, pictures, preview,
+                         {") ;Style de raccord de la sortie des pastilles - croix",
+                          ") ;Style de raccord de la sortie des pastilles - rond vide",
+                          ") ;Style de raccord de la sortie des pastilles - rond plein"});
 }
 
 } // namespace page

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <array>
 
 namespace forms {
 class Form;
@@ -28,8 +29,29 @@ void showElementsOf(forms::Form& form, const Setting& setting, const Member& mem
 // A click on either picture of a pair chooses its member; the setting must outlive the form.
 void connectPicker(forms::Form& form, const Setting& picker);
 
-// The preview of arrow style 1 to 6: the fill strokes for styles 3 and 6, the closing stroke
-// for 2, 3, 5 and 6, the bar across the tip with its dimension lines and fields for 1, 2 and 3.
-QStringList arrowShows(int style, const QStringList& fill, const QStringList& closing, const QStringList& mark);
+// The style pickers the reinforcement, prefabricated, Fi-Ripa and Tosk pages share: their
+// codes and LSP comments, with each page's own pictures and preview elements.
+
+// The preview parts of the arrow: the fill strokes, the closing stroke, and the bar across
+// the tip with its dimension lines and fields.
+struct ArrowPreview {
+    QStringList fill;
+    QStringList closing;
+    QStringList mark;
+};
+// Arrow styles 1 to 6: open, closed and solid, with the mark and then without; the fill for
+// the solid ones, the closing stroke for all but the open ones, the mark for the first three.
+Setting arrowStyle(const char* key, std::array<const char*, 6> pictures, const ArrowPreview& preview);
+
+// What a cross, an empty circle and a solid circle each show in the preview.
+struct CrossAndCircles {
+    QStringList cross;
+    QStringList emptyCircle;
+    QStringList solidCircle;
+};
+// Hook styles 1 to 3: cross, empty circle, solid circle.
+Setting hookStyle(const char* key, std::array<const char*, 3> pictures, const CrossAndCircles& preview);
+// Join styles 1 to 3 at the bubble's outlet: cross, empty circle, solid circle.
+Setting joinStyle(const char* key, std::array<const char*, 3> pictures, const CrossAndCircles& preview);
 
 } // namespace page

@@ -57,14 +57,6 @@ QString valueProblem(const QString& value)
     return {};
 }
 
-store::Value defaultOf(const PageSpec& spec, const Setting& setting)
-{
-    if (!setting.fallback.isNothing())
-        return setting.fallback;
-    const store::KeyDef* def = store::findKey(spec.group, QLatin1String(setting.key));
-    return def ? store::defaultValue(*def) : store::Value();
-}
-
 // How messages name a field that has neither a caption nor a label: as the row says, or
 // else by the comment its LSP line carries, which describes the setting.
 QString seenAs(const Setting& setting)
@@ -142,7 +134,7 @@ private:
         QString problem = problemOf(setting, text);
         if (!problem.isEmpty() && !userCanReach(m_form, control)) {
             // The user could not mend it here: the setting goes back to its default.
-            text = defaultOf(m_spec, setting).text();
+            text = defaultOf(m_spec.group, setting).text();
             m_plan.reset << say("%1 (%2) : %3", "%1 (%2): %3")
                                 .arg(settingDescription(m_form, setting), iniName(setting),
                                      outOfReach(m_form, m_spec, control));

@@ -14,22 +14,37 @@
 #include "store/loaders.h"
 
 namespace page {
+namespace {
 
-Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
-              const char* closer)
+ValueForm formOf(Written form)
 {
-    return Setting{.key = key, .control = control, .form = form, .show = Show::Text, .closer = closer,
-                   .check = check, .fallback = std::move(fallback)};
+    switch (form) {
+    case Written::Bare:
+        return ValueForm::Bare;
+    case Written::Quoted:
+        return ValueForm::Quoted;
+    case Written::Path:
+        return ValueForm::Path;
+    }
+    return ValueForm::None;
 }
 
-Setting text(const char* control, const char* key, ValueForm form, const char* closer)
+} // namespace
+
+Setting field(const char* control, const char* key, Written form, Check check, const char* closer)
 {
-    return Setting{.key = key, .control = control, .form = form, .show = Show::Text, .closer = closer};
+    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer,
+                   .check = check};
+}
+
+Setting text(const char* control, const char* key, Written form, const char* closer)
+{
+    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer};
 }
 
 Setting unsavedField(const char* control, Check check, store::Value fallback)
 {
-    return Setting{.control = control, .show = Show::Nothing, .check = check, .fallback = std::move(fallback)};
+    return Setting{.control = control, .show = Show::Nothing, .check = check, .ownDefault = std::move(fallback)};
 }
 
 Setting label(const char* control, const char* key)
@@ -37,9 +52,10 @@ Setting label(const char* control, const char* key)
     return Setting{.key = key, .control = control, .show = Show::Text};
 }
 
-Setting choice(const char* key, ValueForm form, Show show, std::vector<Member> members)
+Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members)
 {
-    return Setting{.key = key, .form = form, .show = show, .members = std::move(members)};
+    return Setting{.key = key, .form = form == CodeWritten::Quoted ? ValueForm::QuotedMember : ValueForm::Member,
+                   .show = show, .members = std::move(members)};
 }
 
 Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
@@ -58,6 +74,14 @@ Setting combo(const char* key, const char* control, QStringList items, const cha
 {
     return Setting{.key = key, .control = control, .form = ValueForm::Quoted, .show = Show::Combo,
                    .closer = closer, .items = std::move(items)};
+}
+
+store::Value defaultOf(store::Group group, const Setting& setting)
+{
+    if (!setting.ownDefault.isNothing() || !setting.key)
+        return setting.ownDefault;
+    const store::KeyDef* def = store::findKey(group, QLatin1String(setting.key));
+    return def ? store::defaultValue(*def) : store::Value();
 }
 
 const store::Value& storedValue(store::Group group, const QString& key)
@@ -209,7 +233,7 @@ void fillRow(forms::Form& form, store::Group group, const Setting& setting)
     case Show::Text:
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             const bool useDefault = setting.emptyShowsDefault && stored.text().isEmpty();
-            edit->setText(useDefault ? setting.fallback.text() : stored.text());
+            edit->setText(useDefault ? defaultOf(group, setting).text() : stored.text());
             edit->setCursorPosition(0);
         } else if (auto* shown = qobject_cast<QLabel*>(control)) {
             shown->setText(stored.text());

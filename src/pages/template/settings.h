@@ -14,7 +14,13 @@ class Form;
 
 namespace page {
 
-// How OK writes a setting to the LSP file and to var.ini.
+// How a row's value is written, as the row functions below may pair it with what shows it:
+// a text box's or a combo's text bare, quoted or as a path, a choice's code bare or quoted.
+// A check box and a list have one form each, so no wrong pairing can be built.
+enum class Written { Bare, Quoted, Path };
+enum class CodeWritten { Bare, Quoted };
+
+// How OK writes a setting to the LSP file and to var.ini, as the row functions set it.
 enum class ValueForm {
     None,         // shown (and checked), never saved
     Bare,         // a number, written in AutoLISP number form; var.ini gets the text as typed
@@ -67,7 +73,9 @@ struct Setting {
     const char* closer = "";       // text and list forms: the LSP line after the value
     std::vector<Member> members = {};
     Check check = Check::None;
-    store::Value fallback = {};    // what an emptied field receives
+    // What an emptied field receives where the page differs from the key table's default; a
+    // row without a key has only this one. Read it through defaultOf.
+    store::Value ownDefault = {};
     const char* lspName = nullptr; // the LSP name where it differs from the key
     const char* otherwise = nullptr; // the member chosen when the stored value matches none
     bool clearsOnMiss = false;     // no member chosen when the stored value matches none
@@ -82,6 +90,8 @@ struct Setting {
     Setting& orElse(const char* member) { otherwise = member; return *this; }
     Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
     Setting& defaultWhenEmpty() { emptyShowsDefault = true; return *this; }
+    // The page gives the field another default than its key's.
+    Setting& withOwnDefault(store::Value value) { ownDefault = std::move(value); return *this; }
     // A check box: the controls shown while it is checked and while it is not.
     Setting& showing(QStringList whenChecked, QStringList whenUnchecked)
     {
@@ -90,7 +100,6 @@ struct Setting {
         return *this;
     }
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
-    Setting& notSaved() { form = ValueForm::None; return *this; }
     Setting& seenAs(const char* french, const char* english) { seenAsFrench = french; seenAsEnglish = english; return *this; }
     Setting& iniOnlyWhen(IniCondition condition) { iniWhen = std::move(condition); return *this; }
 
@@ -107,17 +116,16 @@ inline store::Value d(double number) { return store::Value::fromDecimal(number);
 inline store::Value t(const char* text) { return store::Value::fromText(QString::fromUtf8(text)); }
 } // namespace defaults
 
-// A text box: shown as stored, checked on exit, saved in its form.
-Setting field(const char* control, const char* key, ValueForm form, Check check, store::Value fallback,
-              const char* closer);
+// A text box: shown as stored, checked on exit, saved in its form; its default is its key's.
+Setting field(const char* control, const char* key, Written form, Check check, const char* closer);
 // A text box shown and saved as typed, with no check.
-Setting text(const char* control, const char* key, ValueForm form, const char* closer);
+Setting text(const char* control, const char* key, Written form, const char* closer);
 // A text box checked on exit that no key loads or saves.
 Setting unsavedField(const char* control, Check check, store::Value fallback);
 // A label that shows a stored value.
 Setting label(const char* control, const char* key);
 // A choice among option buttons or picture pairs.
-Setting choice(const char* key, ValueForm form, Show show, std::vector<Member> members);
+Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members);
 // A check box with its "1" and "0" lines.
 Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
                  const char* uncheckedCloser);
@@ -125,6 +133,9 @@ Setting checkBox(const char* key, const char* control, Show show, const char* ch
 Setting list(const char* key, const char* control, const char* comment);
 // A combo box of fixed entries, saved as its text between double quotes.
 Setting combo(const char* key, const char* control, QStringList items, const char* closer);
+
+// The default of a row in a page of the group: the row's own, else its key's at this moment.
+store::Value defaultOf(store::Group group, const Setting& setting);
 
 // The stored value of a key, found without regard to case as the settings files do.
 const store::Value& storedValue(store::Group group, const QString& key);

@@ -55,7 +55,7 @@ void SettingsPage::wireFrame()
         connect(ok, &QPushButton::clicked, this, [this] { saveAndQuit(); });
     if (m_spec.tabControl)
         connect(tabControl(), &forms::TabControl::tabChanged, this, [this] { CaptionTabControls(); });
-    new FieldChecks(*this, m_spec.settings, leaving, about); // owned by the page
+    new FieldChecks(*this, m_spec.group, m_spec.settings, leaving, about); // owned by the page
 
     for (const Setting& setting : m_spec.settings) {
         if (!setting.members.empty() && isPicturePair(*this, setting.members.front().control))

@@ -78,7 +78,6 @@ struct PageSpec {
     std::vector<ListButtons> lists = {};
     std::vector<FileButton> files = {};
     std::vector<UnsavedKey> unsaved = {};
-    std::vector<const char*> ownDefaults = {}; // keys whose field default differs from the loader's on purpose
 };
 
 // The frame every page stands on: the page buttons, the load step's order, the tab

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "pages/auxiliary/auxiliary.h"
 #include "pages/auxiliary/auxiliary_design.h"
 #include "pages/general/general.h"
@@ -52,18 +54,21 @@ TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
 TEST(PageTables, AMisspeltControlOrKeyIsFound)
 {
     page::PageSpec spec = reinforcement::armatureSpec();
-    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
-                                        store::Value::fromInteger(4), ""));
-    spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::ValueForm::Quoted, ""));
-    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::ValueForm::Bare, page::Check::Number,
-                                        store::Value::fromInteger(5), ""));
+    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::Written::Bare, page::Check::Number, ""));
+    spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::Written::Quoted, ""));
+    spec.settings.push_back(page::field("Text12", "x_lg_fl", page::Written::Bare, page::Check::Number, "")
+                                .withOwnDefault(store::Value::fromInteger(4)));
+    spec.settings.push_back(page::field("Text10", "x_la_fl", page::Written::Bare, page::Check::Number, "")
+                                .withOwnDefault(store::Value::fromInteger(5)));
     spec.settings.push_back(page::checkBox("alpha", "Option5", page::Show::NonZero, "", ""));
     spec.unsaved.clear();
     const QString problems = page::tableProblems(spec, reinforcement::armatureDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"field Text99 is not in the design", "key x_pas_de_cle is not in",
-                                 "field default of x_lg_fl differs", "check box Option5 is of another kind",
+                                 "the own default of x_lg_fl is the key's default", "check box Option5 is of another kind",
                                  "key Path_barre of the group is never saved"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);
+    // An own default that differs from its key's is what it is for.
+    EXPECT_FALSE(problems.contains(QLatin1String("x_la_fl"))) << qPrintable(problems);
 }
 
 // The window groups options by container: a choice spread over two groups, or sharing one
@@ -71,9 +76,9 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
 TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)
 {
     page::PageSpec spec = mesh::treillisSpec();
-    spec.settings.push_back(page::choice("ch_artec", page::ValueForm::Member, page::Show::Exact,
+    spec.settings.push_back(page::choice("ch_artec", page::CodeWritten::Bare, page::Show::Exact,
                                          {{"Option11", "8", ""}, {"Option3", "9", ""}}));
-    spec.settings.push_back(page::choice("layere", page::ValueForm::Member, page::Show::Exact, {{"Option4", "1", ""}}));
+    spec.settings.push_back(page::choice("layere", page::CodeWritten::Bare, page::Show::Exact, {{"Option4", "1", ""}}));
     const QString problems = page::tableProblems(spec, mesh::treillisDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"the options of the choice of Option11 lie in several containers",
                                  "the options of the choices of Option3 and Option11 share one group",
@@ -96,6 +101,36 @@ TEST(PageDesigns, NoControlOfATabStandsOverTheRowOfTabs)
                     EXPECT_GE(control->y(), tabs->headerHeight())
                         << page.name << ", tab " << i << ": " << qPrintable(control->objectName());
             }
+        }
+    }
+}
+
+} // namespace
+
+
+namespace {
+
+// Both looks of a pair are visible while the stored code matches none of the choice's
+// members, as the design builds them: every member then counts as chosen, and each shows
+// its selected look on top.
+TEST(PageDesigns, APairShowingBothLooksShowsTheSelectedOneOnTop)
+{
+    for (const PageTables& page : kPages) {
+        const forms::Design design = page.design();
+        forms::Form form(QString::fromLatin1(page.name), 15000, 15000, design);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << page.name;
+        for (const forms::Control& control : design) {
+            if (control.kind != forms::Kind::Image || !control.name.endsWith(QLatin1String("(0)")))
+                continue;
+            const QString pair = control.name.chopped(3);
+            QWidget* selected = form.control(control.name);
+            QWidget* unselected = form.control(pair + QLatin1String("(1)"));
+            if (!unselected || unselected->geometry() != selected->geometry())
+                continue; // two pictures of their own, not one choice's two looks
+            ASSERT_FALSE(selected->isHidden() || unselected->isHidden()) << page.name << ": " << qPrintable(pair);
+            EXPECT_EQ(selected->parentWidget()->childAt(selected->geometry().center()), selected)
+                << page.name << ": " << qPrintable(pair);
         }
     }
 }

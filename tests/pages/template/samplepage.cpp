@@ -16,7 +16,8 @@ using forms::Control;
 using forms::Kind;
 using page::Check;
 using page::Show;
-using page::ValueForm;
+using page::CodeWritten;
+using page::Written;
 using store::Value;
 
 // clang-format off
@@ -95,28 +96,28 @@ const page::PageSpec kSpec{
     .section = store::Group::VarArm,
     .group = store::Group::VarArm,
     .settings = {
-        page::choice("deslim", ValueForm::QuotedMember, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
-        page::field("Text1", "epai_dalle", ValueForm::Bare, Check::NumberNoSign, Value::fromInteger(20), ") ; Epaisseur de la dalle"),
-        page::field("Text2", "enrob_arm", ValueForm::Bare, Check::Number, Value::fromDecimal(2.5), ") ;Enrobage des armatures").seenAs("enrobage", "cover"),
-        page::field("Text3", "x_color_arm", ValueForm::Bare, Check::Color, Value::fromInteger(2), ") ;Couleur"),
-        page::field("Text4", "x_ec_def", ValueForm::Quoted, Check::NumberPointSix, Value::fromInteger(20), ") ;Ecartement par défaut"),
-        page::field("Text5", "x_lay_arm_inf", ValueForm::Quoted, Check::DefaultText, Value::fromText("ARMINF"), ") ;Plan a utilisé pour la nappe inférieur"),
-        page::field("Text6", "x_no_plot", ValueForm::Path, Check::DefaultText, Value::fromText("Liste de fers.dwt"), ") ;Nom du fichier gabarit"),
+        page::choice("deslim", CodeWritten::Quoted, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
+        page::field("Text1", "epai_dalle", Written::Bare, Check::NumberNoSign, ") ; Epaisseur de la dalle"),
+        page::field("Text2", "enrob_arm", Written::Bare, Check::Number, ") ;Enrobage des armatures").seenAs("enrobage", "cover"),
+        page::field("Text3", "x_color_arm", Written::Bare, Check::Color, ") ;Couleur"),
+        page::field("Text4", "x_ec_def", Written::Quoted, Check::NumberPointSix, ") ;Ecartement par défaut"),
+        page::field("Text5", "x_lay_arm_inf", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la nappe inférieur"),
+        page::field("Text6", "x_no_plot", Written::Path, Check::DefaultText, ") ;Nom du fichier gabarit"),
         page::checkBox("arond_arm", "Check1", Show::NonZero, ") ;Arrondi - Actif", ") ;Arrondi - Inactif"),
-        page::choice("x_typ_ac", ValueForm::Member, Show::Number, {
+        page::choice("x_typ_ac", CodeWritten::Bare, Show::Number, {
             {"Image10", "1", ") ;Style d'accrochage - croix", {"Line5(0)"}},
             {"Image11", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
             {"Image12", "3", ") ;Style d'accrochage - rond plein", {"Shape4"}}}),
         page::list("lst_eca_a", "LstModif2", ";Liste des ecartements proposés"),
-        page::text("Text7", "x_nom_logo", ValueForm::Path, ") ;Nom du fichier logo"),
+        page::text("Text7", "x_nom_logo", Written::Path, ") ;Nom du fichier logo"),
         page::unsavedField("Text8", Check::Number, Value::fromInteger(5)),
-        page::field("Text9", "x_lg_fl", ValueForm::Bare, Check::Number, Value::fromInteger(4), ") ;Début")
+        page::field("Text9", "x_lg_fl", Written::Bare, Check::Number, ") ;Début")
             .checkedBy([](const forms::Form& f, const QString& t) { return notAbove(f, t, "Text10", true); }),
-        page::field("Text10", "x_la_fl", ValueForm::Bare, Check::Number, Value::fromDecimal(1.5), ") ;Fin")
+        page::field("Text10", "x_la_fl", Written::Bare, Check::Number, ") ;Fin")
             .checkedBy([](const forms::Form& f, const QString& t) { return notAbove(f, t, "Text9", false); }),
-        page::field("Text11", "x_color_rapfl", ValueForm::Bare, Check::Color, Value::fromInteger(7), ") ;Couleur de rappel"),
-        page::field("Text12", "x_ep_ma", ValueForm::Bare, Check::Number, Value::fromDecimal(0.2), ") ;Epaisseur"),
-        page::field("Text13", "x_color_ma", ValueForm::Bare, Check::Color, Value::fromInteger(3), ") ;Couleur hors de la fenêtre"),
+        page::field("Text11", "x_color_rapfl", Written::Bare, Check::Color, ") ;Couleur de rappel"),
+        page::field("Text12", "x_ep_ma", Written::Bare, Check::Number, ") ;Epaisseur"),
+        page::field("Text13", "x_color_ma", Written::Bare, Check::Color, ") ;Couleur hors de la fenêtre"),
     },
     .save = page::SaveFile{"\\VAR_ESSAI.LSP", "Var_Arm"},
     .lists = {{"LstModif2", "Commande4", "Commande3", true}},
