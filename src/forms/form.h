@@ -98,10 +98,14 @@ public:
     Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design);
 
     QWidget* control(const QString& name) const;
+    // The named control as a T. A name the design lacks, or a control of another kind, is a
+    // fault in the program's tables: it stops the program at once, naming the control, in
+    // every build, rather than leave a null control to crash somewhere else.
     template <class T> T* get(const QString& name) const
     {
         auto* widget = qobject_cast<T*>(control(name));
-        Q_ASSERT_X(widget, "Form::get", qPrintable(name));
+        if (!widget)
+            missingControl(name, T::staticMetaObject.className());
         return widget;
     }
     // Places the window at the centre of its screen, outer frame included.
@@ -139,6 +143,7 @@ public:
     static QString caption(const QWidget* control);
 
 private:
+    [[noreturn]] void missingControl(const QString& name, const char* kind) const;
     void build(const Design& design);
     QWidget* create(const Control& row, QWidget* container);
 
