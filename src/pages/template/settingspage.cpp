@@ -31,6 +31,8 @@ QPushButton* button(const forms::Form& form, const char* name)
 SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
     : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
 {
+    setObjectName(QLatin1String(spec.objectName));
+    setStartPosition(spec.startPosition);
     wireFrame();
 }
 
@@ -108,12 +110,10 @@ void SettingsPage::load()
 
     if (m_spec.reloadsInstallIni)
         store::LoadInstallIni();
-    if (m_spec.section)
-        store::loadSection(*m_spec.section);
+    if (m_spec.reloadsGroup)
+        store::loadSection(m_spec.group);
 
     fillFromStore(*this, m_spec.group, m_spec.settings);
-    if (m_spec.centres)
-        centerOnScreen();
     // A var.ini that is there but cannot be read loads as if missing: the user must know that
     // the page shows the defaults, not their settings.
     if (m_spec.save && store::userFolderKnown()) {

@@ -81,18 +81,14 @@ page::CheckResult notAbove(const forms::Form& form, const QString& text, const c
 
 const page::PageSpec kSpec{
     .window = shell::Window::General,
+    .objectName = "SamplePage",
     .title = "Essai",
     .clientWidth = 6000,
     .clientHeight = 4500,
     .titleLegend = 453,
     .returnButton = "Command2",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {715, 807},
     .tabCaptions = {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},
-    .section = store::Group::VarArm,
     .group = store::Group::VarArm,
     .settings = {
         page::choice("deslim", ValueForm::QuotedMember, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
