@@ -14,7 +14,7 @@ namespace forms {
 enum class Kind { Label, TextBox, Button, CheckBox, Option, Frame, Combo, Image, Line, Shape, Tabs };
 
 // One control of a window design. Rows are written as
-//   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height).tabIndex(18)
+//   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height)
 // with geometry in twips, relative to the container ("" is the window's client area, a
 // frame's name, or "<tab control>:<tab>" for a page of a tab control). Control arrays are
 // named with their index, "Image9(0)"; their Qt object name is "Image9_0". A tab control's
@@ -79,9 +79,15 @@ using Design = std::vector<Control>;
 void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
                     bool stretch, int size = 375);
 
-// Gives the named controls their tab indexes from 0, in the order listed.
+// Gives the named controls their tab indexes from 0, in the order listed: a design states its
+// Tab order this way, in one list after its rows.
 void setFocusOrder(Design& design, std::span<const char* const> order);
 void setFocusOrder(Design& design, const QStringList& order);
+
+// Rows whose positions are given in the window's client area, turned into positions in their
+// containers (frames, tab pages), as a design places them. Containers come before what they
+// hold.
+Design placedInContainers(Design design);
 
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);
