@@ -21,12 +21,17 @@ using forms::Kind;
 const QString kSystemInfoPath =
     QStringLiteral("C:\\Program Files\\Fichiers Communs\\Microsoft Shared\\MSinfo\\Msinfo32.exe");
 
+// The Tab order, as designed: the first control holds the focus when the window opens.
+const char* const kFocusOrder[] = {
+    "cmdOK", "Command1",
+};
+
 forms::Design aboutDesign()
 {
     // clang-format off
     forms::Design design{
-        Control(Kind::Button, "cmdOK", "", "OK", 3720, 3600, 1095, 375).tabIndex(0).cancel(),
-        Control(Kind::Button, "Command1", "", "Info système", 2760, 1800, 1455, 375).tabIndex(1),
+        Control(Kind::Button, "cmdOK", "", "OK", 3720, 3600, 1095, 375).cancel(),
+        Control(Kind::Button, "Command1", "", "Info système", 2760, 1800, 1455, 375),
         Control(Kind::Label, "txt_about(0)", "", "dremlin", 720, 0, 3015, 420).font("Liberation Sans", 24, true, true),
         Control(Kind::Label, "txt_about(4)", "", "Ce produit a été développé par", 728, 2275, 0, 0).autoSize(),
         Control(Kind::Label, "txt_about(6)", "", "Numéro de série :", 720, 2880, 0, 0).autoSize(),
@@ -47,6 +52,7 @@ forms::Design aboutDesign()
         const int top = 120 + 600 * (i < 5 ? i : i - 5);
         design.push_back(Control(Kind::Image, names[i], "", "", left, top, 465, 495).picture(pictures[i]).border());
     }
+    forms::setFocusOrder(design, kFocusOrder);
     return design;
 }
 

@@ -13,31 +13,41 @@ namespace {
 using forms::Control;
 using forms::Kind;
 
+// The Tab order, as designed: the first control holds the focus when the window opens.
+const char* const kFocusOrder[] = {
+    "CmdChoixGeneral", "CmdChoixArm", "CmdChoixTreil", "CmdChoixPrefa", "CmdChoixMetal",
+    "CmdChoixTosk", "CmdChoixAbout", "CmdChoixQuitter", "Frame1", "CmdChoixAxe",
+    "CmdChoixCoupeParam", "CmdChoixMarque", "CmdChoixNiveaux", "CmdChoixOmbre", "CmdChoixCof",
+    "Command1", "CmdChoixArmAuto", "CmdChoixRipa",
+};
+
 forms::Design menuDesign()
 {
     // clang-format off
-    return {
+    forms::Design design{
         Control(Kind::Image, "Image1", "", "", 120, 120, 4155, 915).picture(":/banner.svg").border(),
-        Control(Kind::Button, "CmdChoixGeneral", "", "Général", 120, 1200, 975, 375).tabIndex(0),
-        Control(Kind::Button, "CmdChoixArm", "", "Armature", 1200, 1200, 975, 375).tabIndex(1),
-        Control(Kind::Button, "CmdChoixTreil", "", "Treillis", 1200, 2280, 2055, 375).tabIndex(2),
-        Control(Kind::Button, "CmdChoixPrefa", "", "Armature préfabriquées", 1200, 1680, 2055, 495).tabIndex(3),
-        Control(Kind::Button, "CmdChoixMetal", "", "Métal", 2280, 1200, 975, 375).tabIndex(4),
-        Control(Kind::Button, "CmdChoixTosk", "", "Tosk", 3000, 4320, 975, 375).tabIndex(5),
-        Control(Kind::Button, "CmdChoixAbout", "", "A propos", 2280, 2760, 975, 375).tabIndex(6),
-        Control(Kind::Button, "CmdChoixQuitter", "", "Quitter", 3360, 2760, 975, 375).tabIndex(7).cancel(),
-        Control(Kind::Frame, "Frame1", "", "Coffrage", 5160, 240, 1215, 2895).tabIndex(8),
-        Control(Kind::Button, "CmdChoixAxe", "Frame1", "Axe", 120, 1200, 975, 375).tabIndex(9),
-        Control(Kind::Button, "CmdChoixCoupeParam", "Frame1", "Coupes paramètes", 120, 2280, 975, 495).tabIndex(10),
-        Control(Kind::Button, "CmdChoixMarque", "Frame1", "Marquage de coupes", 120, 1680, 975, 495).tabIndex(11),
-        Control(Kind::Button, "CmdChoixNiveaux", "Frame1", "Niveaux", 120, 240, 975, 375).tabIndex(12),
-        Control(Kind::Button, "CmdChoixOmbre", "Frame1", "Ombrage", 120, 720, 975, 375).tabIndex(13),
-        Control(Kind::Button, "CmdChoixCof", "", "Coffrage", 5400, 3840, 975, 375).tabIndex(14).disabled(),
-        Control(Kind::Button, "Command1", "", "Liste de fers", 4320, 3360, 2055, 375).tabIndex(15),
-        Control(Kind::Button, "CmdChoixArmAuto", "", "Armature automatique", 3015, 3840, 2295, 345).tabIndex(16),
-        Control(Kind::Button, "CmdChoixRipa", "", "Fi-Ripa", 120, 2280, 975, 375).tabIndex(17),
+        Control(Kind::Button, "CmdChoixGeneral", "", "Général", 120, 1200, 975, 375),
+        Control(Kind::Button, "CmdChoixArm", "", "Armature", 1200, 1200, 975, 375),
+        Control(Kind::Button, "CmdChoixTreil", "", "Treillis", 1200, 2280, 2055, 375),
+        Control(Kind::Button, "CmdChoixPrefa", "", "Armature préfabriquées", 1200, 1680, 2055, 495),
+        Control(Kind::Button, "CmdChoixMetal", "", "Métal", 2280, 1200, 975, 375),
+        Control(Kind::Button, "CmdChoixTosk", "", "Tosk", 3000, 4320, 975, 375),
+        Control(Kind::Button, "CmdChoixAbout", "", "A propos", 2280, 2760, 975, 375),
+        Control(Kind::Button, "CmdChoixQuitter", "", "Quitter", 3360, 2760, 975, 375).cancel(),
+        Control(Kind::Frame, "Frame1", "", "Coffrage", 5160, 240, 1215, 2895),
+        Control(Kind::Button, "CmdChoixAxe", "Frame1", "Axe", 120, 1200, 975, 375),
+        Control(Kind::Button, "CmdChoixCoupeParam", "Frame1", "Coupes paramètes", 120, 2280, 975, 495),
+        Control(Kind::Button, "CmdChoixMarque", "Frame1", "Marquage de coupes", 120, 1680, 975, 495),
+        Control(Kind::Button, "CmdChoixNiveaux", "Frame1", "Niveaux", 120, 240, 975, 375),
+        Control(Kind::Button, "CmdChoixOmbre", "Frame1", "Ombrage", 120, 720, 975, 375),
+        Control(Kind::Button, "CmdChoixCof", "", "Coffrage", 5400, 3840, 975, 375).disabled(),
+        Control(Kind::Button, "Command1", "", "Liste de fers", 4320, 3360, 2055, 375),
+        Control(Kind::Button, "CmdChoixArmAuto", "", "Armature automatique", 3015, 3840, 2295, 345),
+        Control(Kind::Button, "CmdChoixRipa", "", "Fi-Ripa", 120, 2280, 975, 375),
     };
     // clang-format on
+    forms::setFocusOrder(design, kFocusOrder);
+    return design;
 }
 
 struct Caption {

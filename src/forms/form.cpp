@@ -121,6 +121,11 @@ QWidget* Form::control(const QString& name) const
     return m_controls.value(name);
 }
 
+void Form::missingControl(const QString& name, const char* kind) const
+{
+    qFatal("Form::get: the window \"%s\" has no %s named %s", qPrintable(windowTitle()), kind, qPrintable(name));
+}
+
 void Form::build(const Design& design)
 {
     std::vector<std::pair<int, QWidget*>> ordered;

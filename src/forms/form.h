@@ -14,7 +14,7 @@ namespace forms {
 enum class Kind { Label, TextBox, Button, CheckBox, Option, Frame, Combo, Image, Line, Shape, Tabs };
 
 // One control of a window design. Rows are written as
-//   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height).tabIndex(18)
+//   Control(Kind::TextBox, "Text12", "SSTab1:2", "", left, top, width, height)
 // with geometry in twips, relative to the container ("" is the window's client area, a
 // frame's name, or "<tab control>:<tab>" for a page of a tab control). Control arrays are
 // named with their index, "Image9(0)"; their Qt object name is "Image9_0". A tab control's
@@ -80,9 +80,15 @@ using Design = std::vector<Control>;
 void addPicturePair(Design& design, const char* pair, const char* parent, int left, int top, const char* picture,
                     bool stretch, int width = 375, int height = 375);
 
-// Gives the named controls their tab indexes from 0, in the order listed.
+// Gives the named controls their tab indexes from 0, in the order listed: a design states its
+// Tab order this way, in one list after its rows.
 void setFocusOrder(Design& design, std::span<const char* const> order);
 void setFocusOrder(Design& design, const QStringList& order);
+
+// Rows whose positions are given in the window's client area, turned into positions in their
+// containers (frames, tab pages), as a design places them. Containers come before what they
+// hold.
+Design placedInContainers(Design design);
 
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);
@@ -99,10 +105,14 @@ public:
     Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design);
 
     QWidget* control(const QString& name) const;
+    // The named control as a T. A name the design lacks, or a control of another kind, is a
+    // fault in the program's tables: it stops the program at once, naming the control, in
+    // every build, rather than leave a null control to crash somewhere else.
     template <class T> T* get(const QString& name) const
     {
         auto* widget = qobject_cast<T*>(control(name));
-        Q_ASSERT_X(widget, "Form::get", qPrintable(name));
+        if (!widget)
+            missingControl(name, T::staticMetaObject.className());
         return widget;
     }
     // Places the window at the centre of its screen, outer frame included.
@@ -140,6 +150,7 @@ public:
     static QString caption(const QWidget* control);
 
 private:
+    [[noreturn]] void missingControl(const QString& name, const char* kind) const;
     void build(const Design& design);
     QWidget* create(const Control& row, QWidget* container);
 

@@ -86,7 +86,7 @@ void keepOneBlankRecord()
 
 QString languageCode()
 {
-    return store::settings().text(store::Group::VarGene, QStringLiteral("x_lang"));
+    return store::language();
 }
 
 // The code becomes part of a file name: anything but letters and digits could lead the
@@ -132,6 +132,11 @@ std::optional<Catalogue> readCatalogue(const QString& folder, const QString& cod
 
 } // namespace
 
+QString catalogueFolder()
+{
+    return store::settings().text(store::Group::InstallInfo, store::key::InstallDir) + QStringLiteral("\\Lang\\");
+}
+
 QString catalogueFile(const QString& folder, const QString& code)
 {
     QString path = folder;
@@ -173,9 +178,8 @@ QString GetLegends(int n)
         return trimSpaces(record(g_catalogue, n - 1).LegendText);
 
     askToDebug(QStringLiteral("Une erreur non gérée est survenue dans la procédure GetLegends().\r\n")
-               + store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
-               + QStringLiteral("\\Lang\\PelVORMsg_") + languageCode()
-               + QStringLiteral(".txt non trouvé,\r\nvoulez-vous déboguer le code maintenant ?"));
+               + catalogueFile(catalogueFolder(), languageCode())
+               + QStringLiteral(" non trouvé,\r\nvoulez-vous déboguer le code maintenant ?"));
     return QString();
 }
 

@@ -22,6 +22,9 @@ int LoadLegends(const QString& folder);
 // under "MainModule"; No gives the empty text, Yes ends the program and gives the empty text.
 QString GetLegends(int n);
 
+// The folder of the installation's catalogues: InstallDir, "\Lang\".
+QString catalogueFolder();
+
 // The file that holds the catalogue of a language: <folder>PelVORMsg_<code>.txt, a "\"
 // added to the folder when missing.
 QString catalogueFile(const QString& folder, const QString& code);

@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/escape.h"
-#include "store/settingsstore.h"
 
 namespace lsp {
 namespace {
@@ -38,10 +37,10 @@ QString stringLiteral(const QString& text)
 
 std::optional<QString> pathLiteral(const QString& path)
 {
-    if (!store::EscapeBackslashes(path))
+    const std::optional<QString> doubled = store::escapedPath(path);
+    if (!doubled)
         return std::nullopt;
-    const QString doubled = store::settings().text(store::Group::EscapedPath, store::key::EscapedPath);
-    return QLatin1Char('"') + escapeQuotes(doubled) + QLatin1Char('"');
+    return QLatin1Char('"') + escapeQuotes(*doubled) + QLatin1Char('"');
 }
 
 std::optional<QString> numberLiteral(const QString& text)

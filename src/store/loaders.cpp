@@ -88,7 +88,7 @@ const std::vector<KeyDef>& varGeneKeys()
         txt    ("x_val_fin_new_barre", 50, "99"),
         integer("x_chtxt",             51, 1),
         integer("x_chttt",             52, 2),
-        txt    ("x_lang",              53, "FRA"),
+        txt    (LanguageKey,           53, "FRA"),
         integer("affilogoQUV",         54, 1),
         integer("AffiProfil",          55, 1),
         integer("x_color_zm10",        56, 1),

@@ -127,8 +127,6 @@ bool SettingsStore::set(Group group, const QString& key, const Value& value)
         return false;
     }
     data.values[index] = value;
-    if (group == Group::VarGene && key == QLatin1String("x_lang"))
-        platform::setProgramLanguage(value.text());
     return true;
 }
 
@@ -136,13 +134,29 @@ void SettingsStore::clear()
 {
     for (GroupData& data : m_groups)
         std::fill(data.values.begin(), data.values.end(), Value());
-    platform::setProgramLanguage(QString());
+    followLanguage();
 }
 
 SettingsStore& settings()
 {
     static SettingsStore store;
     return store;
+}
+
+QString language()
+{
+    return settings().text(Group::VarGene, QLatin1String(LanguageKey));
+}
+
+void setLanguage(const QString& code)
+{
+    settings().set(Group::VarGene, QLatin1String(LanguageKey), Value::fromText(code));
+    followLanguage();
+}
+
+void followLanguage()
+{
+    platform::setProgramLanguage(language());
 }
 
 QString perUserFolder()

@@ -80,6 +80,18 @@ private:
 
 SettingsStore& settings();
 
+// The general settings' key for the program's language code ("FRA", "ENG", ...): it names
+// the legend catalogue and the language of the program's own messages.
+inline constexpr char LanguageKey[] = "x_lang";
+// The language code stored now.
+QString language();
+// Stores a language code chosen by the user and brings the program along: see followLanguage.
+void setLanguage(const QString& code);
+// Brings the program's own messages and the toolkit's texts (file dialog, Yes/No) into step
+// with the stored language. Storing the code does not do it by itself: call it wherever the
+// language is read or chosen.
+void followLanguage();
+
 // The per-user folder as a path text: VariablesDir, "\", CurrentUser, "\". With an empty
 // CurrentUser it holds two separators in a row, which still names the VariablesDir folder.
 QString perUserFolder();

@@ -368,3 +368,18 @@ TEST(QtFilePicker, ShowsEachDescriptionOnceAndMatchesEitherCase)
 }
 
 } // namespace
+
+namespace {
+
+// A wrong name in a page's tables must stop the program where the fault is, naming the
+// control, in a release build as well: a null control would only crash later, elsewhere.
+TEST(FormDeathTest, AskingForAControlTheDesignLacksStopsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    forms::Form form(QStringLiteral("Sample"), 4500, 3000, sampleDesign());
+    EXPECT_DEATH(form.get<QLineEdit>(QStringLiteral("Text99")), "Sample.*QLineEdit named Text99");
+    EXPECT_DEATH(form.get<QPushButton>(QStringLiteral("Text1")), "QPushButton named Text1");
+    EXPECT_EQ(form.get<QLineEdit>(QStringLiteral("Text1")), form.control(QStringLiteral("Text1")));
+}
+
+} // namespace

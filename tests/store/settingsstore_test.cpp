@@ -144,10 +144,15 @@ TEST(ProgramLanguage, OwnMessagesFollowTheStoredLanguage)
         const char* expected;
     } cases[] = {{"ENG", english}, {"FRA", french}, {"DEU", english}, {"fra", french}, {"", french}};
     for (const auto& c : cases) {
-        settings.set(store::Group::VarGene, QStringLiteral("x_lang"), store::Value::fromText(QLatin1String(c.code)));
+        store::setLanguage(QLatin1String(c.code));
         EXPECT_EQ(platform::say(french, english), QString::fromUtf8(c.expected)) << c.code;
     }
-    settings.set(store::Group::VarGene, QStringLiteral("x_lang"), store::Value::fromText(QStringLiteral("ENG")));
+    // Storing a value is only that: the program follows a language read from var.ini when
+    // start-up asks it to.
+    settings.set(store::Group::VarGene, QLatin1String(store::LanguageKey), store::Value::fromText(QStringLiteral("ENG")));
+    EXPECT_EQ(platform::say(french, english), QString::fromUtf8(french));
+    store::followLanguage();
+    EXPECT_EQ(platform::say(french, english), QString::fromUtf8(english));
     settings.clear();
     EXPECT_EQ(platform::say(french, english), QString::fromUtf8(french));
 }

@@ -111,7 +111,7 @@ forms::Design armAutoDesign()
     addChoices(design, "Frame1", 5616, 117, kDiameters, 4, 600, "OptionD10");
     addChoices(design, "Frame2", 5499, 1872, kSpacings, 3, 840, "OptionE200");
     forms::setFocusOrder(design, kFocusOrder);
-    return placedInContainers(design);
+    return forms::placedInContainers(design);
 }
 
 } // namespace auxiliary

@@ -10,24 +10,31 @@ namespace {
 
 const page::PageSpec kArmAuto{
     .window = shell::Window::ArmAuto,
+    .objectName = "CArmAutoForm",
     .title = "    'Sauve dans le fichier Lisp",
     .clientWidth = 8295,
     .clientHeight = 4335,
+    .returnButton = nullptr,
+    .aboutButton = nullptr,
     .cancelButton = "Command6", // "Sortir"
+    .okButton = nullptr,
+    .tabControl = nullptr,
     .loads = false,
+    .startPosition = forms::Form::StartPosition::WindowsDefault,
 };
 
 // clang-format off
 const page::PageSpec kListeFers{
     .window = shell::Window::ListeFers,
+    .objectName = "CListeFersForm",
     .title = "Liste de fers",
     .clientWidth = 10125,
     .clientHeight = 5535,
-    .returnButton = "Command1",
     .aboutButton = "Command2",
     .cancelButton = "Command4",
-    .tabControl = "SSTab1",
+    .okButton = nullptr,
     .loads = false,
+    .startPosition = forms::Form::StartPosition::WindowsDefault,
     .files = {
         {.button = "Command5", .fixedTitle = "Coix du fichiers gabarit pages de la liste - Récapitulation",
          .fixedFilter = "Textes (*.DWG)|*.dwg|Tous (*.*)|*.*"},
@@ -37,13 +44,11 @@ const page::PageSpec kListeFers{
 
 const page::PageSpec kCoffrage{
     .window = shell::Window::Coffrage,
+    .objectName = "CCoffrageForm",
     .title = "Coffrage",
     .clientWidth = 7815,
     .clientHeight = 4545,
-    .returnButton = "Command1",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .tabControl = "SSTab1",
+    .okButton = nullptr, // ends the program as "Annuler" does: see the page
     .loads = false,
 };
 
@@ -75,17 +80,14 @@ const page::PageSpec& coffrageSpec()
     return kCoffrage;
 }
 
-AuxiliaryPage::AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design, const char* name,
-                             StartPosition startPosition)
+AuxiliaryPage::AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design)
     : page::SettingsPage(spec, design)
 {
-    setObjectName(QLatin1String(name));
     allowResizing();
-    setStartPosition(startPosition);
 }
 
 CArmAutoForm::CArmAutoForm()
-    : AuxiliaryPage(kArmAuto, armAutoDesign(), "CArmAutoForm", StartPosition::WindowsDefault)
+    : AuxiliaryPage(kArmAuto, armAutoDesign())
 {
     auto* code = get<QLineEdit>("Text1");
     for (const Scheme& scheme : kSchemes) {
@@ -104,12 +106,12 @@ CArmAutoForm::CArmAutoForm()
 }
 
 CListeFersForm::CListeFersForm()
-    : AuxiliaryPage(kListeFers, listeFersDesign(), "CListeFersForm", StartPosition::WindowsDefault)
+    : AuxiliaryPage(kListeFers, listeFersDesign())
 {
 }
 
 CCoffrageForm::CCoffrageForm()
-    : AuxiliaryPage(kCoffrage, coffrageDesign(), "CCoffrageForm", StartPosition::CenterScreen)
+    : AuxiliaryPage(kCoffrage, coffrageDesign())
 {
     // Nothing to save: OK ends the program as "Annuler" does.
     connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [] { shell::QuitProgram(); });

@@ -9,8 +9,7 @@ namespace auxiliary {
 class AuxiliaryPage : public page::SettingsPage {
     Q_OBJECT
 public:
-    AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design, const char* name,
-                  StartPosition startPosition);
+    AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design);
 };
 
 // Automatic reinforcement: five scheme buttons, each putting its scheme code into the code box.

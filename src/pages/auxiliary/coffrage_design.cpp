@@ -14,24 +14,24 @@ struct PairPlace {
     int pair;
     const char* parent;
     int left, top;
-    int width, height; // the picture's pixels, inside a one-pixel border
+    int width, height; // border included
 };
 
 // clang-format off
 const PairPlace kPairs[] = {
-    {1, "Frame3", 180, 300, 21, 21}, {2, "Frame3", 660, 300, 21, 21}, {3, "Frame3", 1140, 300, 21, 21},
-    {4, "Frame3", 1620, 300, 21, 21},
-    {5, "Frame4", 180, 300, 21, 21}, {6, "Frame4", 660, 300, 21, 21}, {7, "Frame4", 1140, 300, 21, 21},
-    {8, "Frame4", 1620, 300, 21, 21},
-    {9, "Frame5", 180, 300, 21, 21}, {10, "Frame5", 660, 300, 21, 21}, {11, "Frame5", 1140, 300, 21, 21},
-    {12, "Frame5", 1620, 300, 21, 21}, {13, "Frame5", 2100, 300, 21, 21}, {14, "Frame5", 2580, 300, 21, 21},
-    {15, "Frame5", 3060, 300, 21, 21}, {16, "Frame5", 3540, 300, 21, 21}, {17, "Frame5", 4020, 300, 21, 21},
-    {18, "SSTab1:1", 240, 660, 103, 42}, {19, "SSTab1:1", 240, 1410, 103, 42}, {20, "SSTab1:1", 240, 2160, 103, 42},
-    {21, "SSTab1:4", 240, 660, 42, 21}, {22, "SSTab1:4", 240, 1080, 42, 21}, {23, "SSTab1:4", 240, 1500, 42, 21},
-    {24, "SSTab1:4", 240, 1920, 42, 21}, {25, "SSTab1:4", 240, 2340, 42, 21},
-    {26, "SSTab1:4", 1080, 660, 21, 21}, {27, "SSTab1:4", 1080, 1080, 21, 21}, {28, "SSTab1:4", 1080, 1500, 21, 21},
-    {29, "SSTab1:4", 1080, 1920, 21, 21},
-    {31, "Frame6", 180, 300, 21, 21}, {32, "Frame6", 660, 300, 21, 21}, {33, "Frame6", 1140, 300, 21, 21},
+    {1, "Frame3", 180, 300, 345, 345}, {2, "Frame3", 660, 300, 345, 345}, {3, "Frame3", 1140, 300, 345, 345},
+    {4, "Frame3", 1620, 300, 345, 345},
+    {5, "Frame4", 180, 300, 345, 345}, {6, "Frame4", 660, 300, 345, 345}, {7, "Frame4", 1140, 300, 345, 345},
+    {8, "Frame4", 1620, 300, 345, 345},
+    {9, "Frame5", 180, 300, 345, 345}, {10, "Frame5", 660, 300, 345, 345}, {11, "Frame5", 1140, 300, 345, 345},
+    {12, "Frame5", 1620, 300, 345, 345}, {13, "Frame5", 2100, 300, 345, 345}, {14, "Frame5", 2580, 300, 345, 345},
+    {15, "Frame5", 3060, 300, 345, 345}, {16, "Frame5", 3540, 300, 345, 345}, {17, "Frame5", 4020, 300, 345, 345},
+    {18, "SSTab1:1", 240, 660, 1575, 660}, {19, "SSTab1:1", 240, 1410, 1575, 660}, {20, "SSTab1:1", 240, 2160, 1575, 660},
+    {21, "SSTab1:4", 240, 660, 660, 345}, {22, "SSTab1:4", 240, 1080, 660, 345}, {23, "SSTab1:4", 240, 1500, 660, 345},
+    {24, "SSTab1:4", 240, 1920, 660, 345}, {25, "SSTab1:4", 240, 2340, 660, 345},
+    {26, "SSTab1:4", 1080, 660, 345, 345}, {27, "SSTab1:4", 1080, 1080, 345, 345}, {28, "SSTab1:4", 1080, 1500, 345, 345},
+    {29, "SSTab1:4", 1080, 1920, 345, 345},
+    {31, "Frame6", 180, 300, 345, 345}, {32, "Frame6", 660, 300, 345, 345}, {33, "Frame6", 1140, 300, 345, 345},
 };
 // clang-format on
 
@@ -181,8 +181,7 @@ forms::Design coffrageDesign()
         const QByteArray picture = ":/auxiliary/image" + QByteArray::number(place.pair);
         const bool blank = place.pair >= kFirstBlankPair && place.pair <= kLastBlankPair;
         forms::addPicturePair(design, pair.constData(), place.parent, place.left, place.top,
-                              blank ? nullptr : picture.constData(), true, forms::twips(place.width + 2),
-                              forms::twips(place.height + 2));
+                              blank ? nullptr : picture.constData(), true, place.width, place.height);
     }
     forms::setFocusOrder(design, kFocusOrder);
     return design;

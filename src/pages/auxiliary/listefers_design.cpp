@@ -71,7 +71,7 @@ forms::Design listeFersDesign()
     };
     // clang-format on
     forms::setFocusOrder(design, kFocusOrder);
-    return placedInContainers(design);
+    return forms::placedInContainers(design);
 }
 
 } // namespace auxiliary

@@ -36,15 +36,12 @@ page::Setting position(const char* control, const char* key, const char* other, 
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::General,
+    .objectName = "CGeneralForm",
     .title = "Général",
     .clientWidth = 6510,
     .clientHeight = 4320,
     .titleLegend = 715,
     .returnButton = "Command7",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {737, 730, 2001, 2002, 740, 741},
     .tabCaptions = {
         {{"Frame7", 775}, {"Txt2", 780}, {"Txt1", 781}, {"Box2", 776}, {"Txt3", 777}, {"Txt4", 778},
@@ -60,8 +57,8 @@ const page::PageSpec kSpec{
         {{"Frame10", 767}, {"Command1", 768}, {"Command2", 769}, {"Command3", 770}, {"Command4", 771},
          {"Command6", 773}, {"Command5", 772}},
     },
-    .centres = true,
     .group = store::Group::VarGene,
+    .reloadsGroup = false, // read at start-up, before the catalogue
     // In the order OK writes them. The load step shows the option groups and check boxes in
     // this order too, the language last of the groups: a stored language other than French
     // switches the page to it while it loads.
@@ -136,7 +133,7 @@ const page::PageSpec kSpec{
         page::field("Text37", "x_ht_niv", Written::Bare, Check::Number, ") ;Hauteur du text pour le style GCNiv"),
         page::field("Text39", "color_niv_att", Written::Quoted, Check::Color, ")  ;Couleur de l'attache"),
         page::field("Text38", "fact_niv_ins", Written::Bare, Check::Number, ")   ;Facteur insertion symbole niveau"),
-        page::choice("x_lang", CodeWritten::Quoted, Show::Exact, {
+        page::choice(store::LanguageKey, CodeWritten::Quoted, Show::Exact, {
             {"Option5(0)", "FRA", ");Langue français "},
             {"Option5(1)", "ENG", ") ;Langue anglais"},
             {"Option5(2)", "DEU", ") ;Langue allemand"},
@@ -196,17 +193,16 @@ page::CheckResult CheckPositionRange(const QString& text, const QString& other, 
     return {result};
 }
 
-// The language buttons and their codes, as the x_lang row of the table has them.
+// The language buttons and their codes, as the language row of the table has them.
 static const page::Setting& languageRow()
 {
     const auto& settings = kSpec.settings;
     return *std::find_if(settings.begin(), settings.end(),
-                         [](const page::Setting& s) { return s.key && QLatin1String(s.key) == QLatin1String("x_lang"); });
+                         [](const page::Setting& s) { return s.key && QLatin1String(s.key) == QLatin1String(store::LanguageKey); });
 }
 
 CGeneralForm::CGeneralForm() : page::SettingsPage(kSpec, generalDesign())
 {
-    setObjectName(QStringLiteral("CGeneralForm"));
     for (const page::Member& language : languageRow().members)
         connect(get<QRadioButton>(QLatin1String(language.control)), &QRadioButton::clicked, this,
                 [this, &language] { SwitchLanguage(language); });
@@ -215,9 +211,8 @@ CGeneralForm::CGeneralForm() : page::SettingsPage(kSpec, generalDesign())
 void CGeneralForm::SwitchLanguage(const page::Member& chosen)
 {
     const QString code = QLatin1String(chosen.code);
-    const QString current = stored("x_lang").text();
-    const QString folder = store::settings().text(store::Group::InstallInfo, store::key::InstallDir)
-                           + QStringLiteral("\\Lang\\");
+    const QString current = stored(store::LanguageKey).text();
+    const QString folder = legends::catalogueFolder();
     // The new catalogue replaces the one in use only once it has been read, so a language
     // whose catalogue cannot be read leaves the program in the language it speaks.
     if (legends::ReplaceLegends(folder, code) < 0) {
@@ -239,7 +234,7 @@ void CGeneralForm::SwitchLanguage(const page::Member& chosen)
                     .arg(platform::messagePath(legends::catalogueFile(folder, code)), current));
         return;
     }
-    store::settings().set(store::Group::VarGene, QStringLiteral("x_lang"), Value::fromText(code));
+    store::setLanguage(code);
     captionFrame();
     // Every tab is selected once so that its controls take the new language; the page ends on
     // the tab of the language buttons.

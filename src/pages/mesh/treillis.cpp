@@ -47,15 +47,11 @@ bool versionKeptInIni(const forms::Form& form)
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::Treillis,
+    .objectName = "CTreillisForm",
     .title = "Treillis",
     .clientWidth = 4560,
     .clientHeight = 3120,
     .titleLegend = 688,
-    .returnButton = "Command1",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {809, 968, 388, 315},
     .tabCaptions = {
         {{"Cadre2", 457}, {"Label1(0)", 854}, {"Label1(1)", 853}, {"Etiquette5", 862}},
@@ -66,8 +62,6 @@ const page::PageSpec kSpec{
         {{"Frame1", 420}, {"Option4", 822}, {"Option3", 823}, {"Check1", 976}},
     },
     .reloadsInstallIni = true,
-    .section = store::Group::VarTreil,
-    .centres = true,
     .group = store::Group::VarTreil,
     // In the order OK writes them.
     .settings = {
@@ -94,7 +88,6 @@ const page::PageSpec& treillisSpec()
 
 CTreillisForm::CTreillisForm() : page::SettingsPage(kSpec, treillisDesign())
 {
-    setObjectName(QStringLiteral("CTreillisForm"));
 }
 
 } // namespace mesh

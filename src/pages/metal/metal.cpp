@@ -16,21 +16,16 @@ using namespace page::defaults;
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::Metal,
+    .objectName = "CMetalForm",
     .title = "Métal", // kept: the load step gives the window no legend
     .clientWidth = 5880,
     .clientHeight = 3135,
-    .returnButton = "Command1",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {715},
     .tabCaptions = {
         {{"Label1(1)", 1924}, {"Label1(0)", 717}, {"Label1(2)", 1421}, {"Label1(3)", 1420}, {"Frame1(1)", 1419},
          {"Frame1(2)", 785}, {"Frame1(0)", 1047}, {"Check1", 1418}},
     },
     .reloadsInstallIni = true,
-    .section = store::Group::VarMetal,
     .group = store::Group::VarMetal,
     // In the order OK writes them.
     .settings = {
@@ -64,7 +59,6 @@ const page::PageSpec& metalSpec()
 
 CMetalForm::CMetalForm() : page::SettingsPage(kSpec, metalDesign())
 {
-    setObjectName(QStringLiteral("CMetalForm"));
 }
 
 } // namespace metal

@@ -83,19 +83,12 @@ const std::vector<page::Caption> kArrowTab{{"Frame7(0)", 321}, {"Label11(2)", 72
 const std::vector<page::Caption> kJoinTab{{"Frame7(1)", 321}, {"Label11(0)", 722}, {"Frame2", 828}, {"Label4(3)", 861}};
 const std::vector<page::Caption> kCommentTab{{"Frame3", 367}, {"Commande2", 671}, {"Commande1", 838}, {"Etiquette5", 862}};
 
-// What both pages are beyond their own tables: the frame buttons, the four tabs, a fresh
-// read of pelvor.ini and of the page's section, centring, the comment list's buttons.
+// What both pages are beyond their own tables: the four tabs, a fresh read of pelvor.ini,
+// the comment list's buttons.
 page::PageSpec sisterPage(page::PageSpec spec)
 {
-    spec.returnButton = "Command1";
-    spec.aboutButton = "cmdAbout";
-    spec.cancelButton = "CmdCancel";
-    spec.okButton = "cmdOK";
-    spec.tabControl = "SSTab1";
     spec.tabLegends = {715, 387, 808, 809};
     spec.reloadsInstallIni = true;
-    spec.section = spec.group;
-    spec.centres = true;
     spec.lists = {{"LstModif1", "Commande2", "Commande1"}};
     return spec;
 }
@@ -103,6 +96,7 @@ page::PageSpec sisterPage(page::PageSpec spec)
 // clang-format off
 const page::PageSpec kPrefaSpec = sisterPage({
     .window = shell::Window::Prefa,
+    .objectName = "CPrefaForm",
     .title = "Armature préfabriquée",
     .clientWidth = 4920,
     .clientHeight = 3255,
@@ -138,6 +132,7 @@ const page::PageSpec kPrefaSpec = sisterPage({
 
 const page::PageSpec kRipaSpec = sisterPage({
     .window = shell::Window::Ripa,
+    .objectName = "CRipaForm",
     .title = "Fi-Ripa",
     .clientWidth = 4905,
     .clientHeight = 3240,
@@ -178,12 +173,10 @@ const page::PageSpec& ripaSpec()
 
 CPrefaForm::CPrefaForm() : page::SettingsPage(kPrefaSpec, prefaDesign())
 {
-    setObjectName(QStringLiteral("CPrefaForm"));
 }
 
 CRipaForm::CRipaForm() : page::SettingsPage(kRipaSpec, ripaDesign())
 {
-    setObjectName(QStringLiteral("CRipaForm"));
 }
 
 } // namespace prefa_ripa

@@ -22,15 +22,12 @@ const QStringList kTextStyles{"Gc1", "Gc2", "Gc3", "Gc4", "Gc5", "Gc7", "Gc10", 
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::Armature,
+    .objectName = "CArmatureForm",
     .title = "Armature",
     .clientWidth = 7320,
     .clientHeight = 4560,
     .titleLegend = 453,
     .returnButton = "Command2",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {715, 807, 387, 388, 448, 808, 809, 420, 704},
     .tabCaptions = {
         {{"Cadre5", 453}, {"Check7", 847}, {"Check1", 384}, {"Check6", 382}, {"Label12", 849}, {"Label17", 848},
@@ -56,7 +53,6 @@ const page::PageSpec kSpec{
          {"Option11", 1842}, {"Frame18", 811}, {"Check5", 812}, {"Frame17", 755}, {"Label26", 756},
          {"Label27", 1877}},
     },
-    .section = store::Group::VarArm,
     .group = store::Group::VarArm,
     // In the order OK writes them.
     .settings = {
@@ -153,7 +149,6 @@ const page::PageSpec& armatureSpec()
 
 CArmatureForm::CArmatureForm() : page::SettingsPage(kSpec, armatureDesign())
 {
-    setObjectName(QStringLiteral("CArmatureForm"));
     connect(get<QRadioButton>("Option5"), &QRadioButton::clicked, this,
             [this] { SetLayerNumbering(get<QRadioButton>("Option5")->isChecked()); });
     connect(get<QRadioButton>("Option6"), &QRadioButton::clicked, this,

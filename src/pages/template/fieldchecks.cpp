@@ -9,7 +9,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "forms/form.h"
 #include "legends/legends.h"
@@ -118,16 +117,16 @@ CheckResult FieldChecks::check(const forms::Form& form, store::Group group, cons
 bool FieldChecks::checkField(QLineEdit* field)
 {
     const Setting* row = m_fields.value(field);
-    if (!row || m_busy)
+    if (!row || m_state == State::Checking)
         return true;
-    m_busy = true;
+    m_state = State::Checking;
     const CheckResult result = check(m_form, m_group, *row, field->text());
     if (field->text() != result.text)
         field->setText(result.text);
     // A field the user cannot see (one placed outside the window) must not hold the focus:
     // the message would name nothing the user can find. OK puts its default back and says so.
     if (result.rejected && !userCanReach(m_form, field)) {
-        m_busy = false;
+        m_state = State::Idle;
         return true;
     }
     if (result.rejected) {
@@ -136,7 +135,7 @@ bool FieldChecks::checkField(QLineEdit* field)
         // After the focus event that is running now, which would clear the selection.
         QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
-    m_busy = false;
+    m_state = State::Idle;
     return !result.rejected;
 }
 
@@ -150,70 +149,97 @@ bool FieldChecks::vetoFocusMove(QObject* target)
     return !checkField(field);
 }
 
+// The rule, event by event (true: the event is stopped here):
+//  - a press at the window, before the focus moves: a press on a leaving button ("Choisir",
+//    "Annuler") lets the focus go unchecked, for leaving saves nothing; a press on About runs
+//    the check and, when it fails, opens the About box all the same once the message is
+//    closed; a press on any other control runs the check, and a failed check stops the press;
+//  - the press at the control: stopped when its focus move came out of a rejected field;
+//  - Tab and Shift+Tab in a field: stopped when the check fails;
+//  - a field's focus-out: checks the field, unless the focus went to another window or a
+//    pop-up, to a leaving button, or a check is already running (its message box is up).
 bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        // A press whose focus move was refused (the focus left first) must not act either.
-        if (std::exchange(m_refusedPress, false) && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == &m_form) {
-            return true;
-        }
-        // Seen at the window, before Qt moves the focus to the control under the mouse.
-        if (watched != m_form.windowHandle() || m_busy)
-            return false;
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        QWidget* taker = m_form.childAt(at);
-        while (taker && !(taker->focusPolicy() & Qt::ClickFocus) && taker != &m_form)
-            taker = taker->parentWidget();
-        if (!taker || taker == &m_form || !taker->isEnabled())
-            return false;
-        if (QWidget* proxy = taker->focusProxy())
-            taker = proxy;
-        if (taker == QApplication::focusWidget() || taker->isAncestorOf(QApplication::focusWidget()))
-            return false;
-        if (std::find(m_leaving.begin(), m_leaving.end(), taker) != m_leaving.end()) {
-            m_leavingPress = true;
-            return false;
-        }
-        if (taker == m_about && vetoFocusMove(taker)) {
-            // The About box opens all the same; the field keeps the focus it was given back.
-            QMetaObject::invokeMethod(static_cast<QAbstractButton*>(m_about), &QAbstractButton::click,
-                                      Qt::QueuedConnection);
-            return true;
-        }
-        return vetoFocusMove(taker);
-    }
-    case QEvent::KeyPress: {
-        // Only the keys that move the focus; Ctrl+Tab and the like do not.
-        const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const bool movesFocus = (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
-                                && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (movesFocus && m_fields.contains(qobject_cast<QLineEdit*>(watched)))
-            return vetoFocusMove(nullptr);
-        return false;
-    }
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_form.windowHandle())
+            return pressAtWindow(*static_cast<QMouseEvent*>(event));
+        return pressAtControl(watched);
+    case QEvent::KeyPress:
+        return keyPress(watched, *static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_fields.contains(field))
             field->selectAll();
         return false;
-    case QEvent::FocusOut: {
-        auto* field = qobject_cast<QLineEdit*>(watched);
-        if (!field || !m_fields.contains(field))
-            return false;
-        // Another window or a pop-up taking the focus does not leave the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !m_form.isVisible())
-            return false;
-        if (std::exchange(m_leavingPress, false))
-            return false;
-        m_refusedPress = !checkField(field) && reason == Qt::MouseFocusReason;
+    case QEvent::FocusOut:
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_fields.contains(field))
+            focusOut(field, static_cast<QFocusEvent*>(event)->reason());
         return false;
-    }
     default:
         return false;
     }
+}
+
+bool FieldChecks::pressAtWindow(const QMouseEvent& press)
+{
+    // A press that was refused is over once the next one reaches the window.
+    if (m_state == State::RefusedPress)
+        m_state = State::Idle;
+    if (m_state == State::Checking)
+        return false;
+    QWidget* taker = m_form.childAt(press.position().toPoint());
+    while (taker && !(taker->focusPolicy() & Qt::ClickFocus) && taker != &m_form)
+        taker = taker->parentWidget();
+    if (!taker || taker == &m_form || !taker->isEnabled())
+        return false;
+    if (QWidget* proxy = taker->focusProxy())
+        taker = proxy;
+    if (taker == QApplication::focusWidget() || taker->isAncestorOf(QApplication::focusWidget()))
+        return false;
+    if (std::find(m_leaving.begin(), m_leaving.end(), taker) != m_leaving.end()) {
+        m_state = State::LeavingPress;
+        return false;
+    }
+    if (taker == m_about && vetoFocusMove(taker)) {
+        // The About box opens all the same; the field keeps the focus it was given back.
+        QMetaObject::invokeMethod(static_cast<QAbstractButton*>(m_about), &QAbstractButton::click,
+                                  Qt::QueuedConnection);
+        return true;
+    }
+    return vetoFocusMove(taker);
+}
+
+bool FieldChecks::pressAtControl(QObject* control)
+{
+    if (m_state != State::RefusedPress)
+        return false;
+    m_state = State::Idle;
+    return control->isWidgetType() && static_cast<QWidget*>(control)->window() == &m_form;
+}
+
+bool FieldChecks::keyPress(QObject* watched, const QKeyEvent& key)
+{
+    // Only the keys that move the focus; Ctrl+Tab and the like do not.
+    const bool movesFocus = (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+                            && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (movesFocus && m_fields.contains(qobject_cast<QLineEdit*>(watched)))
+        return vetoFocusMove(nullptr);
+    return false;
+}
+
+void FieldChecks::focusOut(QLineEdit* field, Qt::FocusReason reason)
+{
+    // Another window or a pop-up taking the focus does not leave the field.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !m_form.isVisible())
+        return;
+    if (m_state == State::LeavingPress) {
+        m_state = State::Idle;
+        return;
+    }
+    const bool passed = checkField(field);
+    if (!passed && reason == Qt::MouseFocusReason)
+        m_state = State::RefusedPress;
 }
 
 } // namespace page

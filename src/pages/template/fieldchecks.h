@@ -7,7 +7,9 @@
 
 #include "store/settingsstore.h"
 
+class QKeyEvent;
 class QLineEdit;
+class QMouseEvent;
 class QWidget;
 
 namespace forms {
@@ -57,6 +59,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the filter stands between the events of one click. The toolkit delivers a click
+    // as: the press at the window (before the focus moves), the focus-out of the field the
+    // focus leaves, then the press at the control under the mouse.
+    enum class State {
+        Idle,
+        LeavingPress, // a press on a leaving button moves the focus: the field's focus-out checks nothing
+        Checking,     // a field's check runs and its message may be up: nothing else is checked
+        RefusedPress, // a press moved the focus out of a field whose check failed: it must not act
+    };
+
+    bool pressAtWindow(const QMouseEvent& press);
+    bool pressAtControl(QObject* control);
+    bool keyPress(QObject* watched, const QKeyEvent& key);
+    void focusOut(QLineEdit* field, Qt::FocusReason reason);
     // Checks the field now, as leaving it would. Returns false when it was rejected.
     bool checkField(QLineEdit* field);
     bool vetoFocusMove(QObject* target);
@@ -66,9 +82,7 @@ private:
     QHash<QLineEdit*, const Setting*> m_fields;
     std::vector<QWidget*> m_leaving;
     QWidget* m_about;
-    bool m_leavingPress = false; // the focus goes to a leaving button: its focus-out checks nothing
-    bool m_busy = false;
-    bool m_refusedPress = false; // the press that moved the focus from a rejected field
+    State m_state = State::Idle;
 };
 
 // The field-check message (legend 790 under the title of legend 791).

@@ -32,6 +32,8 @@ QPushButton* button(const forms::Form& form, const char* name)
 SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
     : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
 {
+    setObjectName(QLatin1String(spec.objectName));
+    setStartPosition(spec.startPosition);
     wireFrame();
 }
 
@@ -110,8 +112,8 @@ void SettingsPage::load()
     if (m_spec.reloadsInstallIni)
         store::LoadInstallIni();
     QString unreadable;
-    if (m_spec.section)
-        store::loadSection(*m_spec.section, &unreadable);
+    if (m_spec.reloadsGroup)
+        store::loadSection(m_spec.group, &unreadable);
     else if (m_spec.save && store::userFolderKnown())
         // The group was loaded at start-up; the user must still know the page shows defaults.
         unreadable = platform::unreadableMessage(store::varIniPath());
@@ -119,8 +121,6 @@ void SettingsPage::load()
     fillFromStore(*this, m_spec.group, m_spec.settings);
     platform::tellUnreadable(unreadable,
                              platform::say("La page montre les valeurs par défaut.", "The page shows the defaults."));
-    if (m_spec.centres)
-        centerOnScreen();
 }
 
 void SettingsPage::captionFrame()

@@ -54,25 +54,27 @@ struct UnsavedKey {
 };
 
 // What a page is apart from its design. Every part but the window is optional, so pages
-// that save nothing stand on the same frame.
+// that save nothing stand on the same frame. The frame buttons and the tab control carry
+// the names nearly every design gives them; a page without one says nullptr.
 struct PageSpec {
     shell::Window window;
+    const char* objectName;            // the window's object name, its class name
     const char* title;                 // design title
     int clientWidth = 0;               // twips
     int clientHeight = 0;
     int titleLegend = 0;               // 0: the window keeps its design title
-    const char* returnButton = nullptr; // "Choisir": back to the menu
-    const char* aboutButton = nullptr;
-    const char* cancelButton = nullptr; // "Annuler": ends the program
-    const char* okButton = nullptr;     // saves when the page has a save file
-    const char* tabControl = nullptr;
+    const char* returnButton = "Command1"; // "Choisir": back to the menu
+    const char* aboutButton = "cmdAbout";
+    const char* cancelButton = "CmdCancel"; // "Annuler": ends the program
+    const char* okButton = "cmdOK";         // saves when the page has a save file
+    const char* tabControl = "SSTab1";
     std::vector<int> tabLegends = {};   // one per tab, from tab 0
     std::vector<std::vector<Caption>> tabCaptions = {}; // the controls each tab captions when selected
     bool loads = true;                  // false: no load step, design captions stay
     bool reloadsInstallIni = false;
-    std::optional<store::Group> section = {}; // the group the page's loader refills
-    bool centres = false;
-    store::Group group = store::Group::VarGene; // the group the page shows
+    store::Group group = store::Group::VarGene; // the group the page shows and saves
+    bool reloadsGroup = true;           // the load step reads the group's section afresh
+    forms::Form::StartPosition startPosition = forms::Form::StartPosition::CenterScreen;
     Settings settings = {};
     std::optional<SaveFile> save = {};
     std::vector<ListButtons> lists = {};

@@ -17,15 +17,11 @@ using namespace page::defaults;
 // clang-format off
 const page::PageSpec kSpec{
     .window = shell::Window::Tosk,
+    .objectName = "CToskForm",
     .title = "Tosk",
     .clientWidth = kClientWidth,
     .clientHeight = kClientHeight,
     .titleLegend = 804,
-    .returnButton = "Command1",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {1283, 1284, 387, 448},
     .tabCaptions = {
         {{"Label3", 1288}},
@@ -34,8 +30,6 @@ const page::PageSpec kSpec{
         {{"Frame4", 829}, {"Frame7(2)", 321}, {"Label11(2)", 722}, {"Label4(2)", 861}},
     },
     .reloadsInstallIni = true,
-    .section = store::Group::VarTosk,
-    .centres = true,
     .group = store::Group::VarTosk,
     // In the order OK writes them; the fields are also loaded in this order. The fields of the
     // sketches have no label: messages name them by what they measure.
@@ -72,7 +66,6 @@ const page::PageSpec& toskSpec()
 
 CToskForm::CToskForm() : page::SettingsPage(kSpec, toskDesign())
 {
-    setObjectName(QStringLiteral("CToskForm"));
     allowResizing();
 }
 

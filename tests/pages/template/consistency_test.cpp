@@ -2,50 +2,21 @@
 
 #include <QTest>
 
-#include "pages/auxiliary/auxiliary.h"
-#include "pages/auxiliary/auxiliary_design.h"
-#include "pages/general/general.h"
-#include "pages/general/general_design.h"
-#include "pages/mesh/treillis.h"
-#include "pages/mesh/treillis_design.h"
-#include "pages/metal/metal.h"
-#include "pages/metal/metal_design.h"
-#include "pages/prefa_ripa/prefa_ripa.h"
-#include "pages/prefa_ripa/prefa_ripa_design.h"
-#include "pages/reinforcement/armature.h"
-#include "pages/reinforcement/armature_design.h"
+#include "app/pagetable.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "pages/mesh/treillis.h"
+#include "pages/mesh/treillis_design.h"
+#include "pages/reinforcement/armature.h"
+#include "pages/reinforcement/armature_design.h"
 #include "pages/template/consistency.h"
-#include "pages/tosk/tosk.h"
-#include "pages/tosk/tosk_design.h"
 #include "samplepage.h"
 
 namespace {
 
-struct PageTables {
-    const char* name;
-    const page::PageSpec& (*spec)();
-    forms::Design (*design)();
-};
-
-// Every page of the program, as it lands.
-const PageTables kPages[] = {
-    {"reinforcement", reinforcement::armatureSpec, reinforcement::armatureDesign},
-    {"prefabricated", prefa_ripa::prefaSpec, prefa_ripa::prefaDesign},
-    {"Fi-Ripa", prefa_ripa::ripaSpec, prefa_ripa::ripaDesign},
-    {"automatic reinforcement", auxiliary::armAutoSpec, auxiliary::armAutoDesign},
-    {"bar-list templates", auxiliary::listeFersSpec, auxiliary::listeFersDesign},
-    {"formwork", auxiliary::coffrageSpec, auxiliary::coffrageDesign},
-    {"tosk", tosk::toskSpec, tosk::toskDesign},
-    {"general", general::generalSpec, general::generalDesign},
-    {"metal", metal::metalSpec, metal::metalDesign},
-    {"mesh", mesh::treillisSpec, mesh::treillisDesign},
-};
-
 TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
 {
-    for (const PageTables& page : kPages) {
+    for (const app::PageEntry& page : app::pages()) {
         const QStringList problems = page::tableProblems(page.spec(), page.design());
         EXPECT_TRUE(problems.isEmpty()) << page.name << ":\n" << qPrintable(problems.join(QLatin1Char('\n')));
     }
@@ -92,7 +63,7 @@ namespace {
 
 TEST(PageDesigns, NoControlOfATabStandsOverTheRowOfTabs)
 {
-    for (const PageTables& page : kPages) {
+    for (const app::PageEntry& page : app::pages()) {
         forms::Form form(QString::fromLatin1(page.name), 15000, 15000, page.design());
         for (const auto* tabs : form.findChildren<forms::TabControl*>()) {
             for (int i = 0; i < tabs->count(); ++i) {
@@ -115,7 +86,7 @@ namespace {
 // its selected look on top.
 TEST(PageDesigns, APairShowingBothLooksShowsTheSelectedOneOnTop)
 {
-    for (const PageTables& page : kPages) {
+    for (const app::PageEntry& page : app::pages()) {
         const forms::Design design = page.design();
         forms::Form form(QString::fromLatin1(page.name), 15000, 15000, design);
         form.show();

@@ -2,20 +2,32 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include "app/pagetable.h"
 #include "pages/template/savestep.h"
 #include "pages/template/settingspage.h"
 #include "support/ui/appsession.h"
 
 namespace {
 
-class FieldNames : public uitest::AppSession {};
+class FieldNames : public uitest::AppSession {
+protected:
+    // The page as the user opens it: by its word, or from the menu for a page without one.
+    page::SettingsPage* openFresh(const app::PageEntry& entry)
+    {
+        TearDown();
+        SetUp();
+        forms::Form* form = entry.word ? start({QLatin1String(entry.word)}) : (start(), shell::showWindow(entry.window));
+        return qobject_cast<page::SettingsPage*>(form);
+    }
+};
 
 // A refusal takes the user to a field and names it as the window shows it: by its caption,
 // the label beside it, or the name its row gives, never by the control's own name.
 TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
 {
-    for (const char* word : {"VArm", "VGene", "VPrefa", "VRipa", "VTosk", "VMetal", "VTreil"}) {
-        auto* page = qobject_cast<page::SettingsPage*>(start({QLatin1String(word)}));
+    for (const app::PageEntry& entry : app::pages()) {
+        const char* word = entry.name;
+        page::SettingsPage* page = openFresh(entry);
         ASSERT_TRUE(page) << word;
         for (const page::Setting& setting : page->spec().settings) {
             QWidget* field = setting.control ? page->control(QLatin1String(setting.control)) : nullptr;
@@ -26,8 +38,6 @@ TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
             EXPECT_FALSE(named.endsWith(QStringLiteral("« %1 »").arg(QLatin1String(setting.control))))
                 << word << " " << setting.control << ": " << qPrintable(named);
         }
-        TearDown();
-        SetUp();
     }
 }
 
@@ -35,8 +45,9 @@ TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
 // never points at two fields.
 TEST_F(FieldNames, NoTwoSettingsOfAPageAreNamedAlike)
 {
-    for (const char* word : {"VArm", "VGene", "VPrefa", "VRipa", "VTosk", "VMetal", "VTreil"}) {
-        auto* page = qobject_cast<page::SettingsPage*>(start({QLatin1String(word)}));
+    for (const app::PageEntry& entry : app::pages()) {
+        const char* word = entry.name;
+        page::SettingsPage* page = openFresh(entry);
         ASSERT_TRUE(page) << word;
         QMap<QString, const char*> named; // description -> control
         for (const page::Setting& setting : page->spec().settings) {
@@ -49,8 +60,6 @@ TEST_F(FieldNames, NoTwoSettingsOfAPageAreNamedAlike)
                               << qPrintable(description);
             named.insert(description, setting.control);
         }
-        TearDown();
-        SetUp();
     }
 }
 

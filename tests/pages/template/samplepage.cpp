@@ -20,23 +20,30 @@ using page::CodeWritten;
 using page::Written;
 using store::Value;
 
+// The Tab order, as designed: the first control holds the focus when the window opens.
+const char* const kFocusOrder[] = {
+    "SSTab1", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Command3", "Check1", "Option1",
+    "Option2", "LstModif2", "Commande4", "Commande3", "Command2", "cmdAbout", "cmdOK", "CmdCancel",
+    "Text7", "Command5", "Text8", "Text9", "Text10", "Text11", "Text12", "Text13",
+};
+
 // clang-format off
 forms::Design sampleDesign()
 {
-    return {
-        Control(Kind::Tabs, "SSTab1", "", "", 0, 0, 6000, 3900).tabs(2, 2, 375).tabIndex(0),
+    forms::Design design{
+        Control(Kind::Tabs, "SSTab1", "", "", 0, 0, 6000, 3900).tabs(2, 2, 375),
         Control(Kind::Label, "Label1", "SSTab1:0", "Hauteur", 120, 500, 1400, 255),
-        Control(Kind::TextBox, "Text1", "SSTab1:0", "", 1600, 500, 900, 285).tabIndex(1),
-        Control(Kind::TextBox, "Text2", "SSTab1:0", "", 1600, 850, 900, 285).tabIndex(2),
-        Control(Kind::TextBox, "Text3", "SSTab1:0", "", 1600, 1200, 900, 285).tabIndex(3),
-        Control(Kind::TextBox, "Text4", "SSTab1:0", "", 1600, 1550, 900, 285).tabIndex(4),
-        Control(Kind::TextBox, "Text5", "SSTab1:0", "", 1600, 1900, 2500, 285).tabIndex(5),
-        Control(Kind::TextBox, "Text6", "SSTab1:0", "", 1600, 2250, 2500, 285).tabIndex(6),
-        Control(Kind::Button, "Command3", "SSTab1:0", "...", 4200, 2250, 375, 285).tabIndex(7),
-        Control(Kind::CheckBox, "Check1", "SSTab1:0", "Actif", 120, 2700, 2000, 255).tabIndex(8),
+        Control(Kind::TextBox, "Text1", "SSTab1:0", "", 1600, 500, 900, 285),
+        Control(Kind::TextBox, "Text2", "SSTab1:0", "", 1600, 850, 900, 285),
+        Control(Kind::TextBox, "Text3", "SSTab1:0", "", 1600, 1200, 900, 285),
+        Control(Kind::TextBox, "Text4", "SSTab1:0", "", 1600, 1550, 900, 285),
+        Control(Kind::TextBox, "Text5", "SSTab1:0", "", 1600, 1900, 2500, 285),
+        Control(Kind::TextBox, "Text6", "SSTab1:0", "", 1600, 2250, 2500, 285),
+        Control(Kind::Button, "Command3", "SSTab1:0", "...", 4200, 2250, 375, 285),
+        Control(Kind::CheckBox, "Check1", "SSTab1:0", "Actif", 120, 2700, 2000, 255),
         Control(Kind::Frame, "Cadre2", "SSTab1:0", "Limite", 2700, 2650, 2400, 900),
-        Control(Kind::Option, "Option1", "Cadre2", "Active", 120, 240, 1800, 255).tabIndex(9),
-        Control(Kind::Option, "Option2", "Cadre2", "Inactive", 120, 540, 1800, 255).tabIndex(10),
+        Control(Kind::Option, "Option1", "Cadre2", "Active", 120, 240, 1800, 255),
+        Control(Kind::Option, "Option2", "Cadre2", "Inactive", 120, 540, 1800, 255),
         Control(Kind::Frame, "Frame5", "SSTab1:1", "Type", 120, 500, 1800, 700),
         Control(Kind::Image, "Image10(0)", "Frame5", "", 120, 240, 375, 375).picture(":/reinforcement/image10_0.svg").border(),
         Control(Kind::Image, "Image10(1)", "Frame5", "", 120, 240, 375, 375).picture(":/reinforcement/image10_1.svg").border(),
@@ -47,27 +54,29 @@ forms::Design sampleDesign()
         Control(Kind::Line, "Line5(0)", "SSTab1:1", "", 2400, 600, 3000, 1200).lineWidth(2),
         Control(Kind::Shape, "Shape1", "SSTab1:1", "", 2400, 600, 600, 600).circle().lineWidth(3),
         Control(Kind::Shape, "Shape4", "SSTab1:1", "", 2500, 700, 400, 400).circle().lineWidth(48),
-        Control(Kind::Combo, "LstModif2", "SSTab1:1", "", 120, 1500, 1500, 315).tabIndex(11),
-        Control(Kind::Button, "Commande4", "SSTab1:1", "Ajouter", 1700, 1500, 975, 315).tabIndex(12),
-        Control(Kind::Button, "Commande3", "SSTab1:1", "Effacer", 2750, 1500, 975, 315).tabIndex(13),
+        Control(Kind::Combo, "LstModif2", "SSTab1:1", "", 120, 1500, 1500, 315),
+        Control(Kind::Button, "Commande4", "SSTab1:1", "Ajouter", 1700, 1500, 975, 315),
+        Control(Kind::Button, "Commande3", "SSTab1:1", "Effacer", 2750, 1500, 975, 315),
         Control(Kind::Label, "Label7", "SSTab1:1", "Logo", 120, 1950, 1000, 255),
-        Control(Kind::TextBox, "Text7", "SSTab1:1", "", 1200, 1900, 2500, 285).tabIndex(18),
-        Control(Kind::Button, "Command5", "SSTab1:1", "Parcourir...", 3800, 1900, 1200, 285).tabIndex(19),
+        Control(Kind::TextBox, "Text7", "SSTab1:1", "", 1200, 1900, 2500, 285),
+        Control(Kind::Button, "Command5", "SSTab1:1", "Parcourir...", 3800, 1900, 1200, 285),
         Control(Kind::Label, "Label8", "SSTab1:1", "Essai", 120, 2300, 1000, 255),
-        Control(Kind::TextBox, "Text8", "SSTab1:1", "", 1200, 2250, 900, 285).tabIndex(20),
+        Control(Kind::TextBox, "Text8", "SSTab1:1", "", 1200, 2250, 900, 285),
         Control(Kind::Frame, "Frame6", "SSTab1:1", "Positions", 120, 2650, 3000, 700),
         Control(Kind::Label, "Label9", "Frame6", "De", 120, 300, 400, 255),
-        Control(Kind::TextBox, "Text9", "Frame6", "", 600, 260, 700, 285).tabIndex(21),
+        Control(Kind::TextBox, "Text9", "Frame6", "", 600, 260, 700, 285),
         Control(Kind::Label, "Label10", "Frame6", "à", 1400, 300, 300, 255),
-        Control(Kind::TextBox, "Text10", "Frame6", "", 1800, 260, 700, 285).tabIndex(22),
-        Control(Kind::TextBox, "Text11", "SSTab1:1", "", 3300, 2900, 700, 285).tabIndex(23).disabled(),
-        Control(Kind::TextBox, "Text12", "SSTab1:1", "", 4100, 2900, 700, 285).tabIndex(24).hidden(),
-        Control(Kind::TextBox, "Text13", "", "", 120, 4700, 700, 285).tabIndex(25),
-        Control(Kind::Button, "Command2", "", "Choisir", 120, 4000, 975, 375).tabIndex(14),
-        Control(Kind::Button, "cmdAbout", "", "A propos", 1200, 4000, 975, 375).tabIndex(15),
-        Control(Kind::Button, "cmdOK", "", "OK", 3800, 4000, 975, 375).tabIndex(16),
-        Control(Kind::Button, "CmdCancel", "", "Annuler", 4900, 4000, 975, 375).tabIndex(17),
+        Control(Kind::TextBox, "Text10", "Frame6", "", 1800, 260, 700, 285),
+        Control(Kind::TextBox, "Text11", "SSTab1:1", "", 3300, 2900, 700, 285).disabled(),
+        Control(Kind::TextBox, "Text12", "SSTab1:1", "", 4100, 2900, 700, 285).hidden(),
+        Control(Kind::TextBox, "Text13", "", "", 120, 4700, 700, 285),
+        Control(Kind::Button, "Command2", "", "Choisir", 120, 4000, 975, 375),
+        Control(Kind::Button, "cmdAbout", "", "A propos", 1200, 4000, 975, 375),
+        Control(Kind::Button, "cmdOK", "", "OK", 3800, 4000, 975, 375),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 4900, 4000, 975, 375),
     };
+    forms::setFocusOrder(design, kFocusOrder);
+    return design;
 }
 
 // The position range: a start never above the end, an end never below the start.
@@ -82,18 +91,14 @@ page::CheckResult notAbove(const forms::Form& form, const QString& text, const c
 
 const page::PageSpec kSpec{
     .window = shell::Window::General,
+    .objectName = "SamplePage",
     .title = "Essai",
     .clientWidth = 6000,
     .clientHeight = 4500,
     .titleLegend = 453,
     .returnButton = "Command2",
-    .aboutButton = "cmdAbout",
-    .cancelButton = "CmdCancel",
-    .okButton = "cmdOK",
-    .tabControl = "SSTab1",
     .tabLegends = {715, 807},
     .tabCaptions = {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},
-    .section = store::Group::VarArm,
     .group = store::Group::VarArm,
     .settings = {
         page::choice("deslim", CodeWritten::Quoted, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),

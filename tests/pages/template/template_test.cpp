@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QApplication>
+#include <functional>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -15,6 +18,7 @@
 #include "legends/legends.h"
 #include "pages/template/settings.h"
 #include "pages/template/fieldchecks.h"
+#include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
@@ -604,3 +608,115 @@ TEST_F(TemplatePage, AVarIniThatIsAPipeOpensOnTheDefaultsAndOkSaysWhy)
     ASSERT_EQ(::lstat(QFile::encodeName(install.native(install.varIni())).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
+
+// ---- When a field's check runs, event by event ---------------------------------------------
+
+namespace {
+
+// Answers the field-check message and does something while it is up, as a user could.
+class PrompterWithAction : public platform::Prompter {
+public:
+    explicit PrompterWithAction(platform::Prompter& restored) : m_restored(restored) { platform::setPrompter(this); }
+    ~PrompterWithAction() override { platform::setPrompter(&m_restored); }
+    void information(const QString&, const QString& text) override
+    {
+        shown.append(text);
+        if (whileShown)
+            whileShown();
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+
+    QStringList shown;
+    std::function<void()> whileShown;
+
+private:
+    platform::Prompter& m_restored;
+};
+
+class FieldCheckRule : public TemplatePage {
+protected:
+    // The page, its field Text1 holding a word and the focus.
+    QLineEdit* rejectedField(sample::SamplePage* page)
+    {
+        auto* field = get<QLineEdit>(page, "Text1");
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("vingt"));
+        return field;
+    }
+    // A click as the window system delivers it: to the window, which passes it on.
+    static void clickThroughWindow(sample::SamplePage* page, const char* name)
+    {
+        QWidget* target = page->control(QLatin1String(name));
+        QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, target->mapTo(page, target->rect().center()));
+        uitest::settle();
+    }
+};
+
+TEST_F(FieldCheckRule, AClickOnALeavingButtonRunsNoCheck)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    rejectedField(page);
+    clickThroughWindow(page, "Command2");
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "leaving saves nothing, so nothing is checked";
+    EXPECT_TRUE(shell::loadedWindow(shell::Window::Menu)) << "the return button acted";
+    EXPECT_FALSE(shell::loadedWindow(shell::Window::General));
+}
+
+TEST_F(FieldCheckRule, AboutOpensOnceTheRejectedFieldsMessageIsClosed)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    QLineEdit* field = rejectedField(page);
+    PrompterWithAction acting(prompter);
+    bool aboutWhileMessage = true;
+    acting.whileShown = [&] { aboutWhileMessage = shell::loadedWindow(shell::Window::About) != nullptr; };
+    clickThroughWindow(page, "cmdAbout");
+    EXPECT_EQ(acting.shown.size(), 1);
+    EXPECT_FALSE(aboutWhileMessage) << "the check comes first";
+    EXPECT_TRUE(shell::loadedWindow(shell::Window::About)) << "then the About box opens all the same";
+    EXPECT_EQ(field->text(), QStringLiteral("vingt"));
+    EXPECT_EQ(page->focusWidget(), field) << "the page keeps its focus on the rejected field";
+}
+
+TEST_F(FieldCheckRule, AnotherWindowOrAPopUpTakingTheFocusChecksNothing)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    QLineEdit* field = rejectedField(page);
+    QWidget other;
+    other.resize(200, 100);
+    ASSERT_TRUE(uitest::showAndActivate(&other));
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "another window";
+    other.hide();
+    ASSERT_TRUE(uitest::showAndActivate(page));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copier"));
+    menu.popup(page->mapToGlobal(QPoint(10, 10)));
+    uitest::settle();
+    menu.close();
+    uitest::settle();
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "a pop-up";
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    uitest::tab(page);
+    EXPECT_EQ(prompter.messages().size(), 1) << "the field is still checked when the user leaves it";
+}
+
+TEST_F(FieldCheckRule, NoOtherFieldIsCheckedWhileTheMessageIsUp)
+{
+    auto* page = open();
+    ASSERT_TRUE(page);
+    QLineEdit* field = rejectedField(page);
+    get<QLineEdit>(page, "Text2")->setText(QStringLiteral("abc"));
+    PrompterWithAction acting(prompter);
+    acting.whileShown = [&] {
+        // The focus passes through another rejected field while the message is up.
+        get<QLineEdit>(page, "Text2")->setFocus();
+        get<QLineEdit>(page, "Text3")->setFocus();
+    };
+    uitest::tab(page);
+    EXPECT_EQ(acting.shown.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the focus is given back once the message is closed";
+}
+
+} // namespace

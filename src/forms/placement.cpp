@@ -1,22 +1,22 @@
 #include <QHash>
 #include <QPoint>
 
-#include "pages/auxiliary/auxiliary_design.h"
+#include "forms/form.h"
 
-namespace auxiliary {
+namespace forms {
 
-forms::Design placedInContainers(forms::Design design)
+Design placedInContainers(Design design)
 {
     QHash<QString, QPoint> origins; // each container's top-left corner in the client area
-    for (forms::Control& row : design) {
+    for (Control& row : design) {
         const QString container = row.parent.section(QLatin1Char(':'), 0, 0);
         const QPoint origin = origins.value(container);
         Q_ASSERT_X(container.isEmpty() || origins.contains(container), "placedInContainers", qPrintable(row.name));
-        if (row.kind != forms::Kind::Line)
+        if (row.kind != Kind::Line)
             origins.insert(row.name, QPoint(row.left, row.top));
         row.left -= origin.x();
         row.top -= origin.y();
-        if (row.kind == forms::Kind::Line) { // the second point stands in width and height
+        if (row.kind == Kind::Line) { // the second point stands in width and height
             row.width -= origin.x();
             row.height -= origin.y();
         }
@@ -24,4 +24,4 @@ forms::Design placedInContainers(forms::Design design)
     return design;
 }
 
-} // namespace auxiliary
+} // namespace forms
