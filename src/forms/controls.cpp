@@ -23,8 +23,11 @@ void ImageBox::setPicture(const QString& resource)
     delete m_svg;
     m_svg = nullptr;
     m_pixmap = QPixmap();
+    m_svgResource.clear();
+    // A drawing is read when it is first drawn: the pictures of the tabs not shown cost
+    // nothing at opening.
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        m_svg = new QSvgRenderer(resource, this);
+        m_svgResource = resource;
     else if (!resource.isEmpty())
         m_pixmap.load(resource);
     update();
@@ -47,6 +50,8 @@ void ImageBox::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect();
+    if (!m_svg && !m_svgResource.isEmpty())
+        m_svg = new QSvgRenderer(m_svgResource, this);
     if (m_svg && m_svg->isValid()) {
         QRectF target = area;
         if (!m_stretch)

@@ -36,7 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QSvgRenderer* m_svg = nullptr;
+    QSvgRenderer* m_svg = nullptr; // made on the first paint
+    QString m_svgResource;
     QPixmap m_pixmap;
     bool m_stretch = true;
 };

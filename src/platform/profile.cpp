@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <sys/stat.h>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -292,6 +294,41 @@ struct Span {
     bool found() const { return header.begin >= 0; }
 };
 
+// The start of the first section line at or after the line that starts at from, or the
+// end. A cp1252 file is searched for its "[" characters, not split into lines: a "[" with
+// only blanks before it back to a line end or the start of the file opens a section line.
+template <class Units>
+qsizetype nextSectionLine(const Units& u, qsizetype from)
+{
+    if constexpr (std::is_same_v<Units, Narrow>) {
+        const char* data = reinterpret_cast<const char*>(u.p);
+        for (qsizetype at = from; at < u.size;) {
+            const void* found = std::memchr(data + at, '[', std::size_t(u.size - at));
+            if (!found)
+                break;
+            const qsizetype bracket = static_cast<const char*>(found) - data;
+            qsizetype begin = bracket;
+            while (begin > from && isBlank(u[begin - 1]))
+                --begin;
+            if (begin == from || isLineEnd(u[begin - 1]))
+                return begin;
+            at = bracket + 1;
+        }
+        return u.size;
+    } else {
+        for (qsizetype begin = from; begin < u.size;) {
+            const Line line = lineAt(u, begin);
+            qsizetype i = begin;
+            while (i < line.end && isBlank(u[i]))
+                ++i;
+            if (i < line.end && u[i] == u'[')
+                return begin;
+            begin = line.next;
+        }
+        return u.size;
+    }
+}
+
 // One scan for all the sections: it stops once each is found.
 template <class Units>
 std::vector<Span> findSections(const Units& u, const QStringList& sections)
@@ -299,20 +336,15 @@ std::vector<Span> findSections(const Units& u, const QStringList& sections)
     std::vector<Span> spans(sections.size());
     const NameIndex index(sections);
     qsizetype missing = sections.size();
-    for (qsizetype begin = 0; begin < u.size && missing > 0;) {
+    for (qsizetype begin = nextSectionLine(u, 0); begin < u.size && missing > 0;) {
         const Line line = lineAt(u, begin);
-        qsizetype i = begin;
-        while (i < line.end && isBlank(u[i]))
-            ++i;
-        if (i < line.end && u[i] == u'[') {
-            index.match(u, parse(u, line).name, [&](qsizetype s) {
-                if (!spans[s].found()) {
-                    spans[s].header = line;
-                    --missing;
-                }
-            });
-        }
-        begin = line.next;
+        index.match(u, parse(u, line).name, [&](qsizetype s) {
+            if (!spans[s].found()) {
+                spans[s].header = line;
+                --missing;
+            }
+        });
+        begin = nextSectionLine(u, line.next);
     }
     return spans;
 }

@@ -84,6 +84,8 @@ const ReadCase readCases[] = {
     {"missing section",             "[s]\r\nk=v\r\n",                                "x", "k", ""},
     {"vertical tab is a blank",     "\v[\v s\v]\v\r\n\v k\v=\v v w \v\r\n",            "s", "k", "v w"},
     {"vertical tab before bracket", "[t]\r\n\v\t[s]\r\nk=1\r\n",                     "s", "k", "1"},
+    {"bracket inside a line",       "[t]\r\nk=[s]\r\n x [s]\r\n[s]\r\nk=2\r\n",         "s", "k", "2"},
+    {"bracket after a lone CR",     "[t]\rk=[s]\r \t[s]\rk=3\r",                    "s", "k", "3"},
     {"vertical tab, then quotes",   "[s]\r\nk=\v'x'\v\r\n",                            "s", "k", "x"},
     {"NUL ends a value",            raw("[s]\r\nk=ab\0cd\r\n"),                      "s", "k", "ab"},
     {"NUL ends a key name",         raw("[s]\r\nk\0junk=1\r\n"),                     "s", "k", "1"},
