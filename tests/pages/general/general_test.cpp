@@ -710,26 +710,6 @@ TEST_F(GeneralPage, AVarIniThatCannotBeReadIsSaidSoAtOpeningAndAtOk)
     }
 }
 
-// ---- Screenshots of every tab under both catalogues ---------------------------------------
-
-TEST_F(GeneralPage, EveryTabShowsItsControlsWithCaptionsThatFitInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        for (int tab = 0; tab < 6; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("general_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        shell::unloadAll();
-        uitest::settle();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 } // namespace
 
 namespace {

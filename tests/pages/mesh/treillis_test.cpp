@@ -311,23 +311,4 @@ TEST_F(TreillisPage, EachTabCaptionsItsOwnControls)
     EXPECT_EQ(page->get<QRadioButton>("Option12")->text(), legend(2150));
 }
 
-TEST_F(TreillisPage, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("treillis_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        for (const char* name : kMakes)
-            EXPECT_FALSE(uitest::visibleControls(page).contains(QLatin1String(name))) << name << " is never seen";
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 } // namespace

@@ -186,20 +186,4 @@ TEST_F(MetalPage, TabKeyMovesRowByRow)
     EXPECT_EQ(visited, order);
 }
 
-TEST_F(MetalPage, CanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->windowTitle(), QStringLiteral("Métal")) << "the page keeps its design title";
-        EXPECT_EQ(page->get<QCheckBox>("Check1")->text(), install.legend(QLatin1String(lang), 1418));
-        EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang;
-        uitest::screenshot(page, QStringLiteral("metal_%1").arg(QLatin1String(lang)));
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 } // namespace

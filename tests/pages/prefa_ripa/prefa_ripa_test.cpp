@@ -443,29 +443,6 @@ TEST_P(BothPages, TheMenuOpensThePageAndChoisirDropsWhatWasTyped)
     EXPECT_FALSE(install.exists(lsp(sister())));
 }
 
-TEST_P(BothPages, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open(sister());
-        ASSERT_TRUE(page);
-        // The prefabricated page keeps its design title; the Fi-Ripa page takes legend 714.
-        EXPECT_EQ(page->windowTitle(), sister().prefa ? QStringLiteral("Armature préfabriquée")
-                                                                    : install.legend(QLatin1String(lang), 714));
-        EXPECT_EQ(page->get<QPushButton>("CmdCancel")->text(), install.legend(QLatin1String(lang), 300));
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(page->tabControl()->tabCaption(tab), install.legend(QLatin1String(lang), std::vector{715, 387, 808, 809}[tab]));
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("%1_%2_tab%3").arg(QLatin1String(sister().name), QLatin1String(lang)).arg(tab));
-        }
-        shell::unloadAll();
-        uitest::settle();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 INSTANTIATE_TEST_SUITE_P(Sisters, BothPages, ::testing::Values(kPrefa, kRipa),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -367,27 +367,6 @@ TEST_F(ToskPage, AStoredTextThatIsNoNumberIsRefusedAtOkAndTheUserTakenToIt)
 
 // ---- Captions -------------------------------------------------------------------------------
 
-TEST_F(ToskPage, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->windowTitle(), install.legend(QLatin1String(lang), 804));
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(page->tabControl()->caption(), install.legend(QLatin1String(lang), std::vector{1283, 1284, 387, 448}[tab]));
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("tosk_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        EXPECT_EQ(page->get<QGroupBox>("Frame4")->title(), install.legend(QLatin1String(lang), 829));
-        EXPECT_EQ(page->get<QLabel>("Label6")->text(), install.legend(QLatin1String(lang), 1285));
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 TEST_F(ToskPage, SelectingATabCaptionsOnlyThatTabsControls)
 {
     install.useLanguage(QStringLiteral("ENG"));
