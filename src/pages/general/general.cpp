@@ -15,7 +15,8 @@ namespace general {
 namespace {
 
 using page::Check;
-using page::Show;
+using page::BoxShows;
+using page::Match;
 using page::CodeWritten;
 using page::Written;
 using store::Value;
@@ -68,11 +69,11 @@ const page::PageSpec kSpec{
         page::field("Val2", "cadre_couleur", Written::Bare, Check::Color, ") ;Couleur du double cadre"),
         page::field("Val3", "cadre_decal", Written::Bare, Check::Number, ") ;Decalage en mm du double cadre"),
         page::field("Val4", "cadre_layer", Written::Quoted, Check::DefaultText, ") ;Nom du plan pour le cadre").withOwnDefault(t("CADRE")),
-        page::choice("x_def_ounit", CodeWritten::Bare, Show::Number, {
+        page::choice("x_def_ounit", CodeWritten::Bare, Match::Number, {
             {"Option1(0)", "0", ") ;L'unité par défaut de l'espace objet est le mm"},
             {"Option1(1)", "1", ") ;L'unité par défaut de l'espace objet est le cm"},
             {"Option1(2)", "2", ") ;L'unité par défaut de l'espace objet est le m"}}),
-        page::choice("x_def_punit", CodeWritten::Bare, Show::Number, {
+        page::choice("x_def_punit", CodeWritten::Bare, Match::Number, {
             {"Option2(0)", "0", ") ;L'unité par défaut de l'espace papier est le mm"},
             {"Option2(1)", "1", ") ;L'unité par défaut de l'espace papier est le cm"},
             {"Option2(2)", "2", ") ;L'unité par défaut de l'espace papier est le m"}}),
@@ -116,7 +117,7 @@ const page::PageSpec kSpec{
         page::field("Text9", "x_color_zm200", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:200"),
         page::field("Text10", "x_color_zm500", Written::Bare, Check::ColorZoom, ") ;Couleur par défaut Zmult 1:500"),
         // The member indexes do not follow the codes: tested in the order of the codes.
-        page::choice("x_chttt", CodeWritten::Bare, Show::Number, {
+        page::choice("x_chttt", CodeWritten::Bare, Match::Number, {
             {"Option4(3)", "0", ") ;Commande Autocad aprés choix du style - Aucune"},
             {"Option4(5)", "1", ") ;Commande Autocad aprés choix du style - Texte sur une ligne"},
             {"Option4(4)", "2", ") ;Commande Autocad aprés choix du style - Texte dynamique"},
@@ -133,14 +134,14 @@ const page::PageSpec kSpec{
         page::field("Text37", "x_ht_niv", Written::Bare, Check::Number, ") ;Hauteur du text pour le style GCNiv"),
         page::field("Text39", "color_niv_att", Written::Quoted, Check::Color, ")  ;Couleur de l'attache"),
         page::field("Text38", "fact_niv_ins", Written::Bare, Check::Number, ")   ;Facteur insertion symbole niveau"),
-        page::choice(store::LanguageKey, CodeWritten::Quoted, Show::Exact, {
+        page::choice(store::LanguageKey, CodeWritten::Quoted, Match::Exact, {
             {"Option5(0)", "FRA", ");Langue français "},
             {"Option5(1)", "ENG", ") ;Langue anglais"},
             {"Option5(2)", "DEU", ") ;Langue allemand"},
             {"Option5(3)", "ITA", ") ;Langue italien"}}),
-        page::checkBox("affilogoQUV", "Check1", Show::State, ") ;Affichage du logo pelvor lors du chagement des modules - Actif", ") ;Affichage du logo pelvor lors du chagement des modules - Inactif"),
-        page::checkBox("affiprofil", "Check2", Show::State, ") ;Affichage du profil dessin - Actif", ") ;Affichage du profil dessin - Inactif"),
-        page::checkBox("x_chtlay", "Check3", Show::State, ") ;Layers à utiliser après l'appel de la commande - Layers courant", ") ;Layers à utiliser après l'appel de la commande - Layers GC.."),
+        page::checkBox("affilogoQUV", "Check1", BoxShows::State, ") ;Affichage du logo pelvor lors du chagement des modules - Actif", ") ;Affichage du logo pelvor lors du chagement des modules - Inactif"),
+        page::checkBox("affiprofil", "Check2", BoxShows::State, ") ;Affichage du profil dessin - Actif", ") ;Affichage du profil dessin - Inactif"),
+        page::checkBox("x_chtlay", "Check3", BoxShows::State, ") ;Layers à utiliser après l'appel de la commande - Layers courant", ") ;Layers à utiliser après l'appel de la commande - Layers GC.."),
         page::text("Text11", "path_win1", Written::Path, ") ;Emplacement de l'explorateur Windows").seenAs("explorateur Windows", "Windows Explorer"),
         page::text("Text12", "path_win2", Written::Path, ") ;Emplacement de la machine à calculer").seenAs("calculatrice", "calculator"),
         page::text("Text13", "path_win3", Written::Path, ") ;Emplacement de l'éditeur WordPad").seenAs("WordPad", "WordPad"),

@@ -6,7 +6,8 @@ namespace mesh {
 namespace {
 
 using page::Check;
-using page::Show;
+using page::BoxShows;
+using page::Match;
 using page::CodeWritten;
 using page::Written;
 
@@ -65,15 +66,15 @@ const page::PageSpec kSpec{
     .group = store::Group::VarTreil,
     // In the order OK writes them.
     .settings = {
-        page::choice("choi_mod_tnum", CodeWritten::Bare, Show::Number, {{"Image1", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image2", "1", ") ;Orientation du numéro de la pastille - Horizontale"}}).orElse("Image2"),
+        page::choice("choi_mod_tnum", CodeWritten::Bare, Match::Number, {{"Image1", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image2", "1", ") ;Orientation du numéro de la pastille - Horizontale"}}).orElse("Image2"),
         page::field("Text1", "rec_min_trans", Written::Bare, Check::Number, ") ;Recouvrement minimum entre plaques transversalement"),
         page::field("Text2", "rec_min_long", Written::Bare, Check::Number, ") ;Recouvrement minimum entre plaques longitudinalement").seenAs("recouvrement longitudinal", "longitudinal overlap"),
         page::field("Text3", "fact_ins_tpast", Written::Bare, Check::Number, ") ;Facteur d'insertion du bloc de la pastille"),
         // A code of neither group selects nothing: no make, and the version as designed.
-        page::choice("ch_artec", CodeWritten::Bare, Show::Exact, kMakes),
-        page::choice("ch_artec", CodeWritten::Bare, Show::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),
-        page::choice("layere", CodeWritten::Quoted, Show::NoCase, {{"Option3", "Inf", ") ;Nappe de treillis choisie pour le pose des plaques"}, {"Option4", "Sup", ") ;Nappe de treillis choisie pour le pose des plaques"}}).orElse("Option4"),
-        page::checkBox("cotat_tr", "Check1", Show::NonZero, ") ;Cotation entre plaque - Active", ") ;Cotation entre plaque - Inactive"),
+        page::choice("ch_artec", CodeWritten::Bare, Match::Exact, kMakes),
+        page::choice("ch_artec", CodeWritten::Bare, Match::Exact, {{"Option11", "8", ") ;Utilise le type Artec 500"}, {"Option12", "9", ") ;Utilise les anciennes versions"}}).iniOnlyWhen(versionKeptInIni),
+        page::choice("layere", CodeWritten::Quoted, Match::NoCase, {{"Option3", "Inf", ") ;Nappe de treillis choisie pour le pose des plaques"}, {"Option4", "Sup", ") ;Nappe de treillis choisie pour le pose des plaques"}}).orElse("Option4"),
+        page::checkBox("cotat_tr", "Check1", BoxShows::NonZero, ") ;Cotation entre plaque - Active", ") ;Cotation entre plaque - Inactive"),
     },
     .save = page::SaveFile{"\\VAR_TREI.LSP", "Var_Treil"},
 };

@@ -7,7 +7,7 @@ namespace metal {
 namespace {
 
 using page::Check;
-using page::Show;
+using page::BoxShows;
 using page::CodeWritten;
 using page::Written;
 
@@ -31,8 +31,8 @@ const page::PageSpec kSpec{
     .settings = {
         // One single layer needs no layer names for the axes, seen and hidden lines: their
         // boxes hide, keeping their texts, which OK still saves.
-        page::checkBox("xm_typ_layer", "Check1", Show::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément")
-            .showing({}, {"Text2", "Text3", "Text4"}),
+        page::checkBox("xm_typ_layer", "Check1", BoxShows::NonZero, ") ;Type de dessin du métal - une couche unique", ") ;Type de dessin du métal - une couche par élément",
+                       {.unchecked = {"Text2", "Text3", "Text4"}}),
         page::field("Text1", "xm_lay_metal", Written::Quoted, Check::DefaultText, ") ;Nom de la couche du profilé"),
         page::field("Text2", "xm_lay_axes", Written::Quoted, Check::DefaultText, ") ;Nom de la couche de l'axe"),
         page::field("Text3", "xm_lay_vu", Written::Quoted, Check::DefaultText, ") ;Nom de la couche des traits vus"),

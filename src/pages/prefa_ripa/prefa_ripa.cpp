@@ -8,7 +8,7 @@ namespace prefa_ripa {
 namespace {
 
 using page::Check;
-using page::Show;
+using page::Match;
 using page::CodeWritten;
 using page::Written;
 
@@ -109,11 +109,11 @@ const page::PageSpec kPrefaSpec = sisterPage({
     .group = store::Group::VarPrefa,
     .settings = joined({
         {
-            page::choice("ch_prefa", CodeWritten::Quoted, Show::Exact, {
+            page::choice("ch_prefa", CodeWritten::Quoted, Match::Exact, {
                 {"Option2", "EGCOTEC", ") ;Utilise la marque EGCOTEC"},
                 {"Option3", "EBEA", ") ;Utilise la marque EBEA"},
                 {"Option4", "COMAX", ") ;Utilise la marque COMAX"}}),
-            page::choice("choi_mod_num_f", CodeWritten::Bare, Show::Number, {
+            page::choice("choi_mod_num_f", CodeWritten::Bare, Match::Number, {
                 {"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
                 {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
         },
@@ -122,7 +122,7 @@ const page::PageSpec kPrefaSpec = sisterPage({
         // name becomes the name a missing key shows.
         {
             page::field("Text9", "xf_color_bl", Written::Bare, Check::Number, ") ;Couleur du bloc").withOwnDefault(n(1)),
-            page::field("Text10", "xf_lay_prefa", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName)).defaultWhenEmpty(),
+            page::field("Text10", "xf_lay_prefa", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName), page::WhenStoredEmpty::ShowDefault),
         },
         joinAndComments(kPrefaKeys),
     }),
@@ -146,7 +146,7 @@ const page::PageSpec kRipaSpec = sisterPage({
     .group = store::Group::VarRipa,
     .settings = joined({
         {
-            page::choice("bloc_ty_ri", CodeWritten::Quoted, Show::Exact, {
+            page::choice("bloc_ty_ri", CodeWritten::Quoted, Match::Exact, {
                 {"Image1", "RIPAD", ") ;Style de Fi-ripa - bloc dalle"},
                 {"Image2", "RIPAA", ") ;Style de Fi-ripa - bloc attente"}}).orElse("Image2"),
         },

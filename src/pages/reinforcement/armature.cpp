@@ -11,7 +11,8 @@ namespace {
 
 using page::Check;
 using page::Member;
-using page::Show;
+using page::BoxShows;
+using page::Match;
 using page::CodeWritten;
 using page::Written;
 
@@ -56,11 +57,11 @@ const page::PageSpec kSpec{
     .group = store::Group::VarArm,
     // In the order OK writes them.
     .settings = {
-        page::choice("alpha_napbar", CodeWritten::Bare, Show::Number, {{"Option5", "1", ") ;0 arabe  1 romain"}, {"Option6", "0", ") ;0 arabe  1 romain"}}).orElse("Option6"),
-        page::choice("laye", CodeWritten::Quoted, Show::NoCase, {{"Option21", "Inf", ") ;Nappe d'armature choisie pour le pose des barres"}, {"Option22", "Sup", ") ;Nappe d'armature choisie pour le pose des barres"}}).orElse("Option22"),
-        page::choice("deslim", CodeWritten::Quoted, Show::Initials, {{"Option1", "Actif", ") ;Type de limites pour la sortie des pastilles"}, {"Option2", "Inactif", ") ;Type de limites pour la sortie des pastilles"}}),
-        page::choice("x_empl_bchamp", CodeWritten::Quoted, Show::Exact, {{"Option12", "P", ") ;Emplacement barre champ biais - petit"}, {"Option13", "M", ") ;Emplacement barre champ biais - milieu"}, {"Option14", "G", ") ;Emplacement barre champ biais - grand"}}),
-        page::choice("choi_mod_num", CodeWritten::Bare, Show::Number, {{"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
+        page::choice("alpha_napbar", CodeWritten::Bare, Match::Number, {{"Option5", "1", ") ;0 arabe  1 romain"}, {"Option6", "0", ") ;0 arabe  1 romain"}}).orElse("Option6"),
+        page::choice("laye", CodeWritten::Quoted, Match::NoCase, {{"Option21", "Inf", ") ;Nappe d'armature choisie pour le pose des barres"}, {"Option22", "Sup", ") ;Nappe d'armature choisie pour le pose des barres"}}).orElse("Option22"),
+        page::choice("deslim", CodeWritten::Quoted, Match::Initials, {{"Option1", "Actif", ") ;Type de limites pour la sortie des pastilles"}, {"Option2", "Inactif", ") ;Type de limites pour la sortie des pastilles"}}),
+        page::choice("x_empl_bchamp", CodeWritten::Quoted, Match::Exact, {{"Option12", "P", ") ;Emplacement barre champ biais - petit"}, {"Option13", "M", ") ;Emplacement barre champ biais - milieu"}, {"Option14", "G", ") ;Emplacement barre champ biais - grand"}}),
+        page::choice("choi_mod_num", CodeWritten::Bare, Match::Number, {{"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"}, {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
         page::field("Text1", "x_ec_def", Written::Quoted, Check::Number, ") ;Ecartement par défaut"),
         page::field("Text41", "x_max_cara_a", Written::Quoted, Check::Number, ") ;Nom maximum de caractère avant compression"),
         page::field("Text27", "x_di_def", Written::Quoted, Check::NumberPointSix, ") ;Diamètre par défaut"),
@@ -69,17 +70,17 @@ const page::PageSpec kSpec{
         page::field("Text23", "val_trich", Written::Bare, Check::NumberNoSign, ") ;Valeur de triche pour le dessin des barres"),
         page::field("Text2", "epai_dalle", Written::Bare, Check::NumberNoSign, ") ; Epaisseur de la dalle"),
         page::field("Text3", "enrob_arm", Written::Bare, Check::NumberNoSign, ") ;Enrobage des armatures"),
-        page::checkBox("arond_arm", "Check7", Show::NonZero, ") ;Dessin de l'arrondi de la barre - Actif", ") ;Dessin de l'arrondi de la barre - Inactif"),
-        page::checkBox("x_ded_enrob", "Check6", Show::NonZero, ") ;Déduction des enrobages - Actif", ") ;Déduction des enrobages - Inactif"),
-        page::checkBox("sor_rem_lst", "Check5", Show::NonZero, ") ;Sortie des remarques dans la liste de fers - Actif", ") ;Sortie des remarques dans la liste de fers - Inactif"),
-        page::checkBox("x_InversImprimLst", "Check8", Show::NonZero, ") ;Inversion de la sortie de la liste de fers lors de l'impression - Actif", ") ;Inversion de la sortie de la liste de fers lors de l'impression - Inactif"),
-        page::checkBox("x_ent_rect", "Check9", Show::NonZero, ") ;Suppression du cadre lors de la pose par champ - Actif", ") ;Suppression du cadre lors de la pose par champ - Inactif"),
-        page::choice("margepageslistefers", CodeWritten::Bare, Show::Number, {{"Option3", "15", ") ;Marge en mm de la liste de fers"}, {"Option4", "20", ") ;Marge en mm de la liste de fers"}}).clearOnMiss(),
-        page::choice("x_aff_arc", CodeWritten::Bare, Show::Exact, {{"Option9", "0", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en degrés"}, {"Option10", "1", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en grades"}, {"Option11", "2", ") ;Reprèsentation shéma arrondi dans liste fers rayon + lg de l'arc"}}),
-        page::checkBox("x_rech_nopos", "Check2", Show::NonZero, ") ;Recherche automatique des positions identiques lors de la pose de la barre", ") ;Recherche automatique des positions identiques lors de la pose de la barre"),
-        page::checkBox("aff_rep_barre", "Check3", Show::NonZero, ") ;Afiche le nombre de répétition à côté de la pastille", ") ;N'afiche pas le nombre de répétition à côté de la pastille"),
-        page::checkBox("aff_nappe_barre", "Check4", Show::NonZero, ") ;Affiche la nappe à coté de la pastille", ") ;N'affiche pas la nappe à coté de la pastille"),
-        page::checkBox("x_trich_bar", "Check1", Show::NonZero, ") ;Dessin de la barre avec facteur de triche", ") ;Dessin de la barre sans facteur de triche"),
+        page::checkBox("arond_arm", "Check7", BoxShows::NonZero, ") ;Dessin de l'arrondi de la barre - Actif", ") ;Dessin de l'arrondi de la barre - Inactif"),
+        page::checkBox("x_ded_enrob", "Check6", BoxShows::NonZero, ") ;Déduction des enrobages - Actif", ") ;Déduction des enrobages - Inactif"),
+        page::checkBox("sor_rem_lst", "Check5", BoxShows::NonZero, ") ;Sortie des remarques dans la liste de fers - Actif", ") ;Sortie des remarques dans la liste de fers - Inactif"),
+        page::checkBox("x_InversImprimLst", "Check8", BoxShows::NonZero, ") ;Inversion de la sortie de la liste de fers lors de l'impression - Actif", ") ;Inversion de la sortie de la liste de fers lors de l'impression - Inactif"),
+        page::checkBox("x_ent_rect", "Check9", BoxShows::NonZero, ") ;Suppression du cadre lors de la pose par champ - Actif", ") ;Suppression du cadre lors de la pose par champ - Inactif"),
+        page::choice("margepageslistefers", CodeWritten::Bare, Match::Number, {{"Option3", "15", ") ;Marge en mm de la liste de fers"}, {"Option4", "20", ") ;Marge en mm de la liste de fers"}}).orElse(page::kNoneChosen),
+        page::choice("x_aff_arc", CodeWritten::Bare, Match::Exact, {{"Option9", "0", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en degrés"}, {"Option10", "1", ") ;Reprèsentation shéma arrondi dans liste fers rayon + angle en grades"}, {"Option11", "2", ") ;Reprèsentation shéma arrondi dans liste fers rayon + lg de l'arc"}}),
+        page::checkBox("x_rech_nopos", "Check2", BoxShows::NonZero, ") ;Recherche automatique des positions identiques lors de la pose de la barre", ") ;Recherche automatique des positions identiques lors de la pose de la barre"),
+        page::checkBox("aff_rep_barre", "Check3", BoxShows::NonZero, ") ;Afiche le nombre de répétition à côté de la pastille", ") ;N'afiche pas le nombre de répétition à côté de la pastille"),
+        page::checkBox("aff_nappe_barre", "Check4", BoxShows::NonZero, ") ;Affiche la nappe à coté de la pastille", ") ;N'affiche pas la nappe à coté de la pastille"),
+        page::checkBox("x_trich_bar", "Check1", BoxShows::NonZero, ") ;Dessin de la barre avec facteur de triche", ") ;Dessin de la barre sans facteur de triche"),
         page::field("Text4", "x_color_arm", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la barre d'armature en plan"),
         page::field("Text28", "x_color_pt", Written::Bare, Check::NumberNoPoint, ") ;Couleur de la barre d'armature en coupe"),
         page::field("Text5", "x_lay_arm_inf", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la nappe inférieur"),
@@ -100,7 +101,7 @@ const page::PageSpec kSpec{
         page::field("Text17", "x_color_ma", Written::Bare, Check::Color, ") ;Couleur du bâton"),
         page::field("Text25", "x_color_rapma", Written::Bare, Check::Color, ") ;Couleur ligne de rappel pour marque"),
         page::field("Text26", "x_color_miniat", Written::Bare, Check::Color, ") ;couleur pour le dessin des barres en miniature"),
-        page::choice("x_typ_ma", CodeWritten::Bare, Show::Number, {
+        page::choice("x_typ_ma", CodeWritten::Bare, Match::Number, {
             {"Image7", "3", ") ;Style du bâton - avec barre", {"Line2(7)", "Line7(11)", "Line7(13)", "Line7(14)", "Text14"}},
             {"Image8", "2", ") ;Style du bâton - avec rond vide", {"Shape3", "Line7(6)", "Text14"}},
             {"Image9", "1", ") ;Style du bâton - avec rond plein", {"Shape6"}}}),

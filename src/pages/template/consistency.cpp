@@ -37,9 +37,9 @@ public:
     {
         // A check box's members are its own two states.
         const QString name = QLatin1String(member.control);
-        if (setting.form != ValueForm::Check && m_kinds.contains(name)) {
+        if (setting.shown != Shown::CheckBox && m_kinds.contains(name)) {
             expect(member.control, {Kind::Option, Kind::CheckBox}, "member");
-        } else if (setting.form != ValueForm::Check) {
+        } else if (setting.shown != Shown::CheckBox) {
             for (int look = 0; look < 2; ++look) {
                 const QByteArray item = QStringLiteral("%1(%2)").arg(name).arg(look).toLatin1();
                 expect(item.constData(), {Kind::Image}, "picture");
@@ -79,21 +79,19 @@ public:
 private:
     void checkSetting(const Setting& setting)
     {
-        switch (setting.show) {
-        case Show::Text:
+        switch (setting.shown) {
+        case Shown::Text:
             expect(setting.control, {Kind::TextBox, Kind::Label, Kind::Combo}, "field");
             break;
-        case Show::NonZero:
-        case Show::State:
+        case Shown::CheckBox:
             expect(setting.control, {Kind::CheckBox}, "check box");
             break;
-        case Show::List:
-        case Show::Combo:
+        case Shown::List:
+        case Shown::Combo:
             expect(setting.control, {Kind::Combo}, "list");
             break;
-        default:
-            expect(setting.control, {Kind::TextBox, Kind::CheckBox, Kind::Combo, Kind::Label}, "control");
-            break;
+        case Shown::Choice:
+            break; // its members name its controls
         }
         if (setting.isField())
             expect(setting.control, {Kind::TextBox}, "checked field");
@@ -107,7 +105,7 @@ private:
             m_problems << QStringLiteral("key %1 is not in the page's store group").arg(QLatin1String(setting.key));
             return;
         }
-        if (setting.form != ValueForm::None)
+        if (setting.isSaved())
             m_saved.insert(def->key.toLower());
         // An own default repeating the key's would be a second place to keep it.
         if (!setting.ownDefault.isNothing() && setting.ownDefault.text() == store::defaultValue(*def).text())

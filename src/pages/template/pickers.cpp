@@ -78,7 +78,7 @@ Setting arrowStyle(const char* key, std::array<const char*, 6> pictures, const A
             shows += preview.mark;
         members.push_back({pictures[style - 1], codes[style - 1], comments[style - 1], shows});
     }
-    return choice(key, CodeWritten::Bare, Show::Number, std::move(members));
+    return choice(key, CodeWritten::Bare, Match::Number, std::move(members));
 }
 
 namespace {
@@ -86,7 +86,7 @@ namespace {
 Setting crossOrCircle(const char* key, const std::array<const char*, 3>& pictures, const CrossAndCircles& preview,
                       const std::array<const char*, 3>& comments)
 {
-    return choice(key, CodeWritten::Bare, Show::Number,
+    return choice(key, CodeWritten::Bare, Match::Number,
                   {{pictures[0], "1", comments[0], preview.cross},
                    {pictures[1], "2", comments[1], preview.emptyCircle},
                    {pictures[2], "3", comments[2], preview.solidCircle}});

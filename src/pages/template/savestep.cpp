@@ -85,26 +85,22 @@ public:
     bool add(const Setting& setting)
     {
         const QWidget* control = setting.control ? m_form.control(QLatin1String(setting.control)) : nullptr;
-        switch (setting.form) {
-        case ValueForm::None:
-            return true;
-        case ValueForm::Bare:
-        case ValueForm::Quoted:
-        case ValueForm::Path:
-            return addValue(setting, control, textOf(control));
-        case ValueForm::Check:
+        switch (setting.shown) {
+        case Shown::Text:
+        case Shown::Combo:
+            return setting.written ? addValue(setting, *setting.written, control, textOf(control)) : true;
+        case Shown::CheckBox:
             if (const Member* member = chosenMember(m_form, setting))
                 addMember(setting, *member);
             return true;
-        case ValueForm::Member:
-        case ValueForm::QuotedMember:
+        case Shown::Choice:
             // Each member is tested on its own: a picker left as built has every pair chosen,
             // and each writes its line.
             for (const Member& member : setting.members)
                 if (isChosen(m_form, QLatin1String(member.control)))
                     addMember(setting, member);
             return true;
-        case ValueForm::List: {
+        case Shown::List: {
             QStringList entries = listEntries(qobject_cast<const QComboBox*>(control));
             if (entries.isEmpty())
                 entries << QStringLiteral("Aucun");
@@ -124,46 +120,52 @@ private:
     void addMember(const Setting& setting, const Member& member)
     {
         const QString code = QLatin1String(member.code);
-        const QString value = setting.form == ValueForm::QuotedMember ? lsp::stringLiteral(code) : code;
+        const bool quoted = setting.shown == Shown::Choice && setting.codeWritten == CodeWritten::Quoted;
+        const QString value = quoted ? lsp::stringLiteral(code) : code;
         line(lsp::settingLine(setting.name(), value, QString::fromUtf8(member.closer)));
         write(setting, code);
     }
 
-    bool addValue(const Setting& setting, const QWidget* control, QString text)
+    bool addValue(const Setting& setting, Written form, const QWidget* control, QString text)
     {
-        QString problem = problemOf(setting, text);
+        QString problem = problemOf(form, text);
         if (!problem.isEmpty() && !userCanReach(m_form, control)) {
             // The user could not mend it here: the setting goes back to its default.
             text = defaultOf(m_spec.group, setting).text();
             m_plan.reset << say("%1 (%2) : %3", "%1 (%2): %3")
                                 .arg(settingDescription(m_form, setting), iniName(setting),
                                      outOfReach(m_form, m_spec, control));
-            problem = problemOf(setting, text);
+            problem = problemOf(form, text);
         }
         if (!problem.isEmpty())
             return refuse(setting, control, problem);
         QString value;
-        if (setting.form == ValueForm::Bare)
+        switch (form) {
+        case Written::Bare:
             value = *lsp::numberLiteral(text);
-        else if (setting.form == ValueForm::Path)
+            break;
+        case Written::Path:
             value = *lsp::pathLiteral(text);
-        else
+            break;
+        case Written::Quoted:
             value = lsp::stringLiteral(text);
+            break;
+        }
         line(lsp::settingLine(setting.name(), value, QString::fromUtf8(setting.closer)));
         write(setting, text);
         return true;
     }
 
-    QString problemOf(const Setting& setting, const QString& text) const
+    QString problemOf(Written form, const QString& text) const
     {
         if (QString problem = valueProblem(text); !problem.isEmpty())
             return problem;
-        if (setting.form == ValueForm::Bare && !lsp::numberLiteral(text)) {
+        if (form == Written::Bare && !lsp::numberLiteral(text)) {
             if (platform::testSingle(text) == platform::NumberStatus::Overflow)
                 return say("« %1 » est un nombre trop grand", "“%1” is too large a number").arg(text);
             return say("« %1 » n'est pas un nombre", "“%1” is not a number").arg(text);
         }
-        if (setting.form == ValueForm::Path && !lsp::pathLiteral(text))
+        if (form == Written::Path && !lsp::pathLiteral(text))
             return say("est un chemin trop long", "is too long a path");
         return {};
     }
@@ -312,7 +314,7 @@ QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget*
                 });
                 if (!shows)
                     continue;
-                const QString chooserName = QLatin1String(setting.form == ValueForm::Check ? setting.control : member.control);
+                const QString chooserName = QLatin1String(setting.shown == Shown::CheckBox ? setting.control : member.control);
                 // A picture pair is two pictures side by side: the one shown while not chosen stands for it.
                 const QWidget* chooser = form.control(chooserName);
                 if (!chooser)

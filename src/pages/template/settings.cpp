@@ -14,65 +14,49 @@
 #include "store/loaders.h"
 
 namespace page {
-namespace {
-
-ValueForm formOf(Written form)
-{
-    switch (form) {
-    case Written::Bare:
-        return ValueForm::Bare;
-    case Written::Quoted:
-        return ValueForm::Quoted;
-    case Written::Path:
-        return ValueForm::Path;
-    }
-    return ValueForm::None;
-}
-
-} // namespace
 
 Setting field(const char* control, const char* key, Written form, Check check, const char* closer)
 {
-    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer,
-                   .check = check};
+    return Setting{.key = key, .control = control, .written = form, .closer = closer, .check = check};
 }
 
 Setting text(const char* control, const char* key, Written form, const char* closer)
 {
-    return Setting{.key = key, .control = control, .form = formOf(form), .show = Show::Text, .closer = closer};
+    return Setting{.key = key, .control = control, .written = form, .closer = closer};
 }
 
 Setting unsavedField(const char* control, Check check, store::Value fallback)
 {
-    return Setting{.control = control, .show = Show::Nothing, .check = check, .ownDefault = std::move(fallback)};
+    return Setting{.control = control, .check = check, .ownDefault = std::move(fallback)};
 }
 
 Setting label(const char* control, const char* key)
 {
-    return Setting{.key = key, .control = control, .show = Show::Text};
+    return Setting{.key = key, .control = control};
 }
 
-Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members)
+Setting choice(const char* key, CodeWritten form, Match match, std::vector<Member> members)
 {
-    return Setting{.key = key, .form = form == CodeWritten::Quoted ? ValueForm::QuotedMember : ValueForm::Member,
-                   .show = show, .members = std::move(members)};
+    return Setting{.key = key, .shown = Shown::Choice, .codeWritten = form, .match = match,
+                   .members = std::move(members)};
 }
 
-Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
-                 const char* uncheckedCloser)
+Setting checkBox(const char* key, const char* control, BoxShows shows, const char* checkedCloser,
+                 const char* uncheckedCloser, ShownWhile showing)
 {
-    return Setting{.key = key, .control = control, .form = ValueForm::Check, .show = show,
-                   .members = {{control, "1", checkedCloser}, {control, "0", uncheckedCloser}}};
+    return Setting{.key = key, .control = control, .shown = Shown::CheckBox, .boxShows = shows,
+                   .members = {{control, "1", checkedCloser, std::move(showing.checked)},
+                               {control, "0", uncheckedCloser, std::move(showing.unchecked)}}};
 }
 
 Setting list(const char* key, const char* control, const char* comment)
 {
-    return Setting{.key = key, .control = control, .form = ValueForm::List, .show = Show::List, .closer = comment};
+    return Setting{.key = key, .control = control, .shown = Shown::List, .closer = comment};
 }
 
 Setting combo(const char* key, const char* control, QStringList items, const char* closer)
 {
-    return Setting{.key = key, .control = control, .form = ValueForm::Quoted, .show = Show::Combo,
+    return Setting{.key = key, .control = control, .shown = Shown::Combo, .written = Written::Quoted,
                    .closer = closer, .items = std::move(items)};
 }
 
@@ -118,7 +102,7 @@ bool isChosen(const forms::Form& form, const QString& control)
 
 const Member* chosenMember(const forms::Form& form, const Setting& setting)
 {
-    if (setting.form == ValueForm::Check) {
+    if (setting.shown == Shown::CheckBox) {
         const bool checked = isChosen(form, QLatin1String(setting.control));
         for (const Member& member : setting.members)
             if ((QLatin1String(member.code) == QLatin1String("1")) == checked)
@@ -133,23 +117,22 @@ const Member* chosenMember(const forms::Form& form, const Setting& setting)
 
 namespace {
 
-bool matches(Show show, const store::Value& stored, const char* code)
+bool matches(Match match, const store::Value& stored, const char* code)
 {
     const QString codeText = QLatin1String(code);
-    switch (show) {
-    case Show::Number: {
+    switch (match) {
+    case Match::Number: {
         const std::optional<double> number = stored.number();
         return number && *number == codeText.toDouble();
     }
-    case Show::Exact:
+    case Match::Exact:
         return stored.text() == codeText;
-    case Show::NoCase:
+    case Match::NoCase:
         return stored.text().compare(codeText, Qt::CaseInsensitive) == 0;
-    case Show::Initials:
+    case Match::Initials:
         return stored.text().size() >= 2 && codeText.startsWith(stored.text().left(2), Qt::CaseInsensitive);
-    default:
-        return false;
     }
+    return false;
 }
 
 bool isOption(const forms::Form& form, const char* control)
@@ -168,26 +151,28 @@ void choose(forms::Form& form, const Setting& setting, const Member& member)
 void fillChoice(forms::Form& form, const Setting& setting, const store::Value& stored)
 {
     for (const Member& member : setting.members) {
-        if (matches(setting.show, stored, member.code)) {
+        if (matches(setting.match, stored, member.code)) {
             choose(form, setting, member);
             return;
         }
     }
-    if (setting.otherwise) {
-        for (const Member& member : setting.members)
-            if (qstrcmp(member.control, setting.otherwise) == 0)
-                choose(form, setting, member);
-    } else if (setting.clearsOnMiss) {
-        for (const Member& member : setting.members)
+    if (!setting.otherwise)
+        return;
+    const bool noneChosen = qstrcmp(setting.otherwise, kNoneChosen) == 0;
+    for (const Member& member : setting.members) {
+        if (noneChosen) {
             if (isOption(form, member.control))
                 setOptionSilently(form, member.control, false);
+        } else if (qstrcmp(member.control, setting.otherwise) == 0) {
+            choose(form, setting, member);
+        }
     }
 }
 
-void fillCheckBox(QCheckBox* box, Show show, const store::Value& stored)
+void fillCheckBox(QCheckBox* box, BoxShows shows, const store::Value& stored)
 {
     const std::optional<double> number = stored.number();
-    if (show == Show::NonZero) {
+    if (shows == BoxShows::NonZero) {
         box->setChecked(!number || *number != 0);
         return;
     }
@@ -218,41 +203,35 @@ void fillCombo(QComboBox* combo, const Setting& setting, const store::Value& sto
 
 bool isTextRow(const Setting& setting)
 {
-    return setting.show == Show::Text;
+    return setting.shown == Shown::Text;
 }
 
 void fillRow(forms::Form& form, store::Group group, const Setting& setting)
 {
-    if (!setting.key || setting.show == Show::Nothing)
+    if (!setting.key)
         return;
     const store::Value& stored = storedValue(group, QLatin1String(setting.key));
     QWidget* control = setting.control ? form.control(QLatin1String(setting.control)) : nullptr;
-    switch (setting.show) {
-    case Show::Nothing:
-        break;
-    case Show::Text:
+    switch (setting.shown) {
+    case Shown::Text:
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            const bool useDefault = setting.emptyShowsDefault && stored.text().isEmpty();
+            const bool useDefault = setting.whenEmpty == WhenStoredEmpty::ShowDefault && stored.text().isEmpty();
             edit->setText(useDefault ? defaultOf(group, setting).text() : stored.text());
             edit->setCursorPosition(0);
         } else if (auto* shown = qobject_cast<QLabel*>(control)) {
             shown->setText(stored.text());
         }
         break;
-    case Show::Number:
-    case Show::Exact:
-    case Show::NoCase:
-    case Show::Initials:
+    case Shown::Choice:
         fillChoice(form, setting, stored);
         break;
-    case Show::NonZero:
-    case Show::State:
-        fillCheckBox(qobject_cast<QCheckBox*>(control), setting.show, stored);
+    case Shown::CheckBox:
+        fillCheckBox(qobject_cast<QCheckBox*>(control), setting.boxShows, stored);
         break;
-    case Show::List:
+    case Shown::List:
         FillCommentList(stored.text(), qobject_cast<QComboBox*>(control));
         break;
-    case Show::Combo:
+    case Shown::Combo:
         fillCombo(qobject_cast<QComboBox*>(control), setting, stored);
         break;
     }

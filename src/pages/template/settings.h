@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pages/template/fieldchecks.h"
@@ -14,37 +15,49 @@ class Form;
 
 namespace page {
 
-// How a row's value is written, as the row functions below may pair it with what shows it:
-// a text box's or a combo's text bare, quoted or as a path, a choice's code bare or quoted.
-// A check box and a list have one form each, so no wrong pairing can be built.
-enum class Written { Bare, Quoted, Path };
-enum class CodeWritten { Bare, Quoted };
-
-// How OK writes a setting to the LSP file and to var.ini, as the row functions set it.
-enum class ValueForm {
-    None,         // shown (and checked), never saved
-    Bare,         // a number, written in AutoLISP number form; var.ini gets the text as typed
-    Quoted,       // a string literal; var.ini gets the text
-    Path,         // a string literal with the backslashes doubled; var.ini gets the text
-    Member,       // a choice: the chosen member's code, bare
-    QuotedMember, // the same with the code between double quotes in the LSP line
-    Check,        // a check box: its "0" line unchecked, its "1" line checked or grayed
-    List,         // a proposal list: a comment line and a list line; var.ini gets the entries joined by ";"
+// What shows a row's value.
+enum class Shown {
+    Text,     // a text box or a label: the stored text as it stands
+    Combo,    // a combo box: its items, the one equal to the stored text regardless of case selected
+    Choice,   // option buttons or picture pairs: the member the stored value matches
+    CheckBox, // a check box, its members its "1" and "0" states
+    List,     // a proposal list: the entries of the stored text
 };
 
-// How the load step shows the stored value.
-enum class Show {
-    Nothing,  // the control keeps its design state
-    Text,     // a text box or label receives the stored text as it stands
-    Number,   // the member whose code equals the value as a number is chosen
+// How OK writes a text box's or a combo's text: a number in AutoLISP number form, a string
+// literal, or a string literal with the backslashes doubled; var.ini gets the text as typed.
+// A row with none is shown (and checked), never saved.
+enum class Written { Bare, Quoted, Path };
+// How OK writes a choice's chosen code: bare, or between double quotes in the LSP line.
+// A check box writes its "0" line unchecked, its "1" line checked or grayed; a list writes a
+// comment line and a list line, and var.ini gets its entries joined by ";".
+enum class CodeWritten { Bare, Quoted };
+
+// Which member of a choice the stored value chooses.
+enum class Match {
+    Number,   // the member whose code equals the value as a number
     Exact,    // the member whose code equals the text, case included
     NoCase,   // the member whose code equals the text regardless of case
     Initials, // the member whose code begins with the text's first two letters, regardless of case
-    NonZero,  // a check box: checked unless the value is the number 0
-    State,    // a check box: 0 unchecked, 1 checked, 2 grayed (rounded); anything else keeps the design
-    List,     // a proposal list: the entries of the stored text
-    Combo,    // a combo box: its items, the one equal to the text regardless of case selected
 };
+
+// How a check box shows the stored value.
+enum class BoxShows {
+    NonZero, // checked unless the value is the number 0
+    State,   // 0 unchecked, 1 checked, 2 grayed (rounded); anything else keeps the design
+};
+
+// The controls a check box shows while checked and while not.
+struct ShownWhile {
+    QStringList checked = {};
+    QStringList unchecked = {};
+};
+
+// Whether a text box shows its default when the stored text is empty.
+enum class WhenStoredEmpty { ShowEmpty, ShowDefault };
+
+// A choice's otherwise member that leaves every option of the choice unchosen.
+inline constexpr const char* kNoneChosen = "";
 
 // One member of a choice: an option button, a picture pair ("Image16" for Image16(0) and
 // Image16(1)) or a check box state. The code is written when the member is chosen, with the
@@ -67,9 +80,12 @@ using IniCondition = std::function<bool(const forms::Form& form)>;
 // it. Build rows with the functions below.
 struct Setting {
     const char* key = nullptr;     // the var.ini key as written (the store is read without regard to case)
-    const char* control = nullptr; // the text box, label, list or combo; choices name their members
-    ValueForm form = ValueForm::None;
-    Show show = Show::Text;
+    const char* control = nullptr; // the text box, label, list, combo or check box; choices name their members
+    Shown shown = Shown::Text;
+    std::optional<Written> written = {};         // text boxes and combos; none: never saved
+    CodeWritten codeWritten = CodeWritten::Bare; // choices
+    Match match = Match::Number;                 // choices
+    BoxShows boxShows = BoxShows::NonZero;       // check boxes
     const char* closer = "";       // text and list forms: the LSP line after the value
     std::vector<Member> members = {};
     Check check = Check::None;
@@ -77,9 +93,10 @@ struct Setting {
     // row without a key has only this one. Read it through defaultOf.
     store::Value ownDefault = {};
     const char* lspName = nullptr; // the LSP name where it differs from the key
-    const char* otherwise = nullptr; // the member chosen when the stored value matches none
-    bool clearsOnMiss = false;     // no member chosen when the stored value matches none
-    bool emptyShowsDefault = false; // an empty stored text shows the field's default
+    // The member chosen when the stored value matches none (kNoneChosen: no option chosen);
+    // without one the choice keeps its design state.
+    const char* otherwise = nullptr;
+    WhenStoredEmpty whenEmpty = WhenStoredEmpty::ShowEmpty;
     QStringList items = {};        // a combo box's entries
     OwnCheck ownCheck = {};
     const char* seenAsFrench = nullptr;  // how messages name a field that has neither a
@@ -88,15 +105,11 @@ struct Setting {
 
     Setting& lsp(const char* name) { lspName = name; return *this; }
     Setting& orElse(const char* member) { otherwise = member; return *this; }
-    Setting& clearOnMiss() { clearsOnMiss = true; return *this; }
-    Setting& defaultWhenEmpty() { emptyShowsDefault = true; return *this; }
-    // The page gives the field another default than its key's.
-    Setting& withOwnDefault(store::Value value) { ownDefault = std::move(value); return *this; }
-    // A check box: the controls shown while it is checked and while it is not.
-    Setting& showing(QStringList whenChecked, QStringList whenUnchecked)
+    // The page gives the field another default than its key's, and may show it for an empty stored text.
+    Setting& withOwnDefault(store::Value value, WhenStoredEmpty empty = WhenStoredEmpty::ShowEmpty)
     {
-        members.at(0).shows = std::move(whenChecked);
-        members.at(1).shows = std::move(whenUnchecked);
+        ownDefault = std::move(value);
+        whenEmpty = empty;
         return *this;
     }
     Setting& checkedBy(OwnCheck check) { ownCheck = std::move(check); return *this; }
@@ -105,6 +118,7 @@ struct Setting {
 
     QString name() const { return QLatin1String(lspName ? lspName : key); }
     bool isField() const { return check != Check::None || ownCheck; }
+    bool isSaved() const { return (shown != Shown::Text && shown != Shown::Combo) || written; }
 };
 
 using Settings = std::vector<Setting>;
@@ -125,10 +139,10 @@ Setting unsavedField(const char* control, Check check, store::Value fallback);
 // A label that shows a stored value.
 Setting label(const char* control, const char* key);
 // A choice among option buttons or picture pairs.
-Setting choice(const char* key, CodeWritten form, Show show, std::vector<Member> members);
-// A check box with its "1" and "0" lines.
-Setting checkBox(const char* key, const char* control, Show show, const char* checkedCloser,
-                 const char* uncheckedCloser);
+Setting choice(const char* key, CodeWritten form, Match match, std::vector<Member> members);
+// A check box with its "1" and "0" lines, and the controls it shows while checked and while not.
+Setting checkBox(const char* key, const char* control, BoxShows shows, const char* checkedCloser,
+                 const char* uncheckedCloser, ShownWhile showing = {});
 // A proposal list and the comment line written before it.
 Setting list(const char* key, const char* control, const char* comment);
 // A combo box of fixed entries, saved as its text between double quotes.

@@ -63,7 +63,7 @@ void SettingsPage::wireFrame()
         if (!setting.members.empty() && isPicturePair(*this, setting.members.front().control))
             connectPicker(*this, setting);
         // A check box that shows and hides controls does so whoever changes it, the load step too.
-        if (setting.form == ValueForm::Check && !(setting.members[0].shows + setting.members[1].shows).isEmpty())
+        if (setting.shown == Shown::CheckBox && !(setting.members[0].shows + setting.members[1].shows).isEmpty())
             connect(get<QCheckBox>(QLatin1String(setting.control)), &QCheckBox::toggled, this,
                     [this, &setting] { showElementsOf(*this, setting, *chosenMember(*this, setting)); });
     }

@@ -7,7 +7,6 @@ namespace tosk {
 namespace {
 
 using page::Check;
-using page::Show;
 using page::CodeWritten;
 using page::Written;
 using store::Value;

@@ -224,57 +224,6 @@ TEST_F(GeneralPage, ValuesThatDoNotConvertSaveAsTheDesignStateAndLeaveUnchosenKe
 
 // ---- Field checks -------------------------------------------------------------------------
 
-struct FieldCase {
-    const char* field;
-    const char* typed;
-    const char* result;
-};
-
-TEST_F(GeneralPage, EachFieldRunsItsFamilyWithItsOwnDefault)
-{
-    useLocale("en_US");
-    // clang-format off
-    const FieldCase cases[] = {
-        {"Val0", "", "860"}, {"Val1", "", "1600"}, {"Val3", "", "5"}, {"Val5", "", "0"}, {"Val14", "", "15"},
-        {"Val7", "", "1.5"}, {"Val6", "", "0.7"}, {"Val4", "", "CADRE"}, {"Val16", "", "Adresse du bureau"},
-        {"Val20", "", "No de fax"}, {"Val16", " ", " "},
-        {"Val3", "-12", "12"}, {"Val5", "-12", "-12"}, {"Val0", ".5", "0.5"}, {"Val8", "2.50", "2.50"},
-        {"Val8", "-2.50", "2.5"}, {"Val1", "1E+39", "1E+39"},
-        {"Val2", "300", "255"}, {"Val2", "256", "256"}, {"Val2", "-300", "255"}, {"Val2", "-7", "7"},
-        {"Val2", ".5", ".5"}, {"Val2", "1E+39", "255"},
-        {"Text7", "255", "255"}, {"Text7", "256", "3"}, {"Text7", "-300", "3"}, {"Text5", "", "1"},
-        {"Text29", "256", "256"}, {"Text29", "257", "255"}, {"Text29", "-300", "255"}, {"Text29", ".5", ".5"},
-        {"Text30", "", "2"}, {"Text36", "", "6"}, {"Text39", "", "7"}, {"Text35", "", "3"},
-        {"Text37", ".5", "0.5"}, {"Text37", "", "3"}, {"Text38", "", "1"},
-        {"Text1", "", "ARIAL"}, {"Text26", "", "ARIAL"}, {"Text2", "", "ARIAL"}, {"Text32", "", "ARIAL"},
-        {"Text1", "  ", "  "},
-        // Outside the window, reached by the Tab key.
-        {"Text4", "", "3.5"}, {"Text19", "", "4"}, {"Text3", "", "Liste de fers.dwt"}, {"Text27", "abc", "abc"},
-        // No check at all.
-        {"Text14", "", ""}, {"Text11", "abc", "abc"},
-    };
-    // clang-format on
-    auto* page = open();
-    ASSERT_TRUE(page);
-    for (const FieldCase& c : cases) {
-        typeAndLeave(page, c.field, QString::fromUtf8(c.typed));
-        EXPECT_EQ(text(page, c.field), QString::fromUtf8(c.result)) << c.field << " \"" << c.typed << '"';
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty());
-
-    // A text that is not a number: the message, the text kept and the focus given back.
-    for (const char* field : {"Val13", "Val2", "Text9", "Text37", "Text16", "Val5"}) {
-        prompter.clear();
-        typeAndLeave(page, field, QStringLiteral("abc"));
-        ASSERT_EQ(prompter.messages().size(), 1) << field;
-        EXPECT_EQ(prompter.messages()[0].text, legend("FRA", 790));
-        EXPECT_EQ(prompter.messages()[0].title, legend("FRA", 791));
-        EXPECT_EQ(text(page, field), QStringLiteral("abc"));
-        EXPECT_EQ(uitest::focusName(), QLatin1String(field));
-        page->get<QLineEdit>(field)->setText(QStringLiteral("1"));
-    }
-}
-
 TEST_F(GeneralPage, EmptiedDecimalFieldsTakeTheRegionalSeparator)
 {
     useLocale("fr_FR");
@@ -708,26 +657,6 @@ TEST_F(GeneralPage, AVarIniThatCannotBeReadIsSaidSoAtOpeningAndAtOk)
         TearDown();
         SetUp();
     }
-}
-
-// ---- Screenshots of every tab under both catalogues ---------------------------------------
-
-TEST_F(GeneralPage, EveryTabShowsItsControlsWithCaptionsThatFitInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        for (int tab = 0; tab < 6; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("general_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        shell::unloadAll();
-        uitest::settle();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
 }
 
 } // namespace

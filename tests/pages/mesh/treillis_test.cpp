@@ -257,41 +257,6 @@ TEST_F(TreillisPage, EitherPictureOfAPairChoosesTheOrientation)
     EXPECT_TRUE(ini.contains("choi_mod_tnum=1\r\n"));
 }
 
-struct ExitCase {
-    const char* field;
-    const char* typed;
-    const char* kept;
-    bool told;
-};
-
-TEST_F(TreillisPage, LeavingAFieldRunsItsCheck)
-{
-    const bool point = QLocale().decimalPoint() == QLatin1String(".");
-    // clang-format off
-    const ExitCase cases[] = {
-        {"Text1", "", "30", false},
-        {"Text2", "-40", "40", false},
-        {"Text1", "250", "250", false},
-        {"Text3", ".5", point ? "0.5" : "0,5", false},
-        {"Text3", "abc", "abc", true},
-    };
-    // clang-format on
-    auto* page = open();
-    ASSERT_TRUE(page);
-    for (const ExitCase& c : cases) {
-        const int messages = prompter.messages().size();
-        auto* field = page->get<QLineEdit>(c.field);
-        page::takeUserTo(field); // its tab selected
-        uitest::typeAndLeave(page, field, QString::fromLatin1(c.typed));
-        EXPECT_EQ(field->text(), QString::fromLatin1(c.kept)) << c.field << " " << c.typed;
-        EXPECT_EQ(prompter.messages().size(), messages + (c.told ? 1 : 0)) << c.field << " " << c.typed;
-        if (c.told) {
-            EXPECT_EQ(uitest::focusName(), QLatin1String(c.field));
-            field->setText(QStringLiteral("1"));
-        }
-    }
-}
-
 TEST_F(TreillisPage, EachTabCaptionsItsOwnControls)
 {
     install.useLanguage(QStringLiteral("ENG"));
@@ -309,25 +274,6 @@ TEST_F(TreillisPage, EachTabCaptionsItsOwnControls)
     page->get<QRadioButton>("Option12")->setText(QString());
     page->tabControl()->setTab(2);
     EXPECT_EQ(page->get<QRadioButton>("Option12")->text(), legend(2150));
-}
-
-TEST_F(TreillisPage, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("treillis_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        for (const char* name : kMakes)
-            EXPECT_FALSE(uitest::visibleControls(page).contains(QLatin1String(name))) << name << " is never seen";
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
 }
 
 } // namespace

@@ -122,42 +122,6 @@ TEST_F(MetalPage, HiddenLayerNamesKeepTheirTextsAndAreSaved)
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
-struct ExitCase {
-    const char* field;
-    const char* typed;
-    const char* kept; // the field's text after leaving it
-    bool told;        // the not-a-number message, the focus back in the field
-};
-
-TEST_F(MetalPage, LeavingAFieldRunsItsCheck)
-{
-    // clang-format off
-    const ExitCase cases[] = {
-        {"Text10", "", "Axes", false},
-        {"Text10", "  ", "  ", false},
-        {"Text1", "", "Metal_coupe", false},
-        {"Text8", "-7", "7", false},
-        {"Text5", "300", "300", false},
-        {"Text7", "", "3", false},
-        {"Text5", ".5", ".5", false},
-        {"Text6", "abc", "abc", true},
-    };
-    // clang-format on
-    auto* page = open(QStringLiteral("[Var_metal]\nxm_typ_layer=0\n"));
-    ASSERT_TRUE(page);
-    for (const ExitCase& c : cases) {
-        const int messages = prompter.messages().size();
-        typeAndLeave(page, c.field, QString::fromLatin1(c.typed));
-        EXPECT_EQ(text(page, c.field), QString::fromLatin1(c.kept)) << c.field << " " << c.typed;
-        EXPECT_EQ(prompter.messages().size(), messages + (c.told ? 1 : 0)) << c.field << " " << c.typed;
-        if (c.told) {
-            EXPECT_EQ(prompter.messages().last().text, install.legend(QStringLiteral("FRA"), 790));
-            EXPECT_EQ(uitest::focusName(), QLatin1String(c.field));
-            page->get<QLineEdit>(c.field)->setText(QStringLiteral("1"));
-        }
-    }
-}
-
 TEST_F(MetalPage, ADecimalColourIsSavedAsAnAutoLispNumberAndAsTyped)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -184,22 +148,6 @@ TEST_F(MetalPage, TabKeyMovesRowByRow)
         visited << uitest::focusName();
     }
     EXPECT_EQ(visited, order);
-}
-
-TEST_F(MetalPage, CanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->windowTitle(), QStringLiteral("Métal")) << "the page keeps its design title";
-        EXPECT_EQ(page->get<QCheckBox>("Check1")->text(), install.legend(QLatin1String(lang), 1418));
-        EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang;
-        uitest::screenshot(page, QStringLiteral("metal_%1").arg(QLatin1String(lang)));
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
 }
 
 } // namespace

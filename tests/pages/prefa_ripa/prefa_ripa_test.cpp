@@ -359,44 +359,6 @@ TEST_P(BothPages, PicturesChooseTheirStyleAndPreview)
     EXPECT_EQ(lsp.count("\r\n"), sister().lines);
 }
 
-struct CheckCase {
-    const char* field;
-    const char* typed;
-    const char* left; // "!" first: refused with the message, the text kept
-};
-
-TEST_P(BothPages, EachFieldRunsItsOwnCheckWhenLeft)
-{
-    useLocale("en_US");
-    // clang-format off
-    std::vector<CheckCase> cases = {
-        {"Text1", "", "0"}, {"Text2", "", "1.2"}, {"Text3", "", "6"}, {"Text4", "", "3.5"}, {"Text5", "", "2"},
-        {"Text6", "", "2"}, {"Text7", "", "7"}, {"Text8", "", "1"},
-        {"Text2", ".5", "0.5"}, {"Text5", ".5", ".5"}, {"Text7", ".5", ".5"}, {"Text8", ".25", "0.25"},
-        {"Text4", "-2.50", "2.5"}, {"Text3", "2.50", "2.50"}, {"Text1", "-0", "-0"}, {"Text5", "-12", "12"},
-        {"Text7", "300", "300"}, {"Text6", "   ", "!   "}, {"Text4", "abc", "!abc"},
-    };
-    // clang-format on
-    if (sister().prefa)
-        cases.insert(cases.end(), {{"Text9", "", "1"}, {"Text9", ".5", "0.5"}, {"Text9", "-3", "3"}});
-    auto* page = open(sister());
-    ASSERT_TRUE(page);
-    page->tabControl()->setTab(1);
-    QTest::mouseClick(page->control("Image3(0)"), Qt::LeftButton); // shows the mark's fields
-    for (const CheckCase& c : cases) {
-        prompter.clear();
-        retype(page, c.field, QString::fromUtf8(c.typed));
-        const bool refused = c.left[0] == '!';
-        EXPECT_EQ(text(page, c.field), QString::fromUtf8(refused ? c.left + 1 : c.left)) << c.field << " " << c.typed;
-        EXPECT_EQ(prompter.messages().size(), refused ? 1 : 0) << c.field << " " << c.typed;
-        if (refused) {
-            EXPECT_EQ(uitest::focusName(), QLatin1String(c.field)) << "the field takes the focus back";
-            page->get<QLineEdit>(c.field)->setText(QStringLiteral("1"));
-            uitest::tab(page);
-        }
-    }
-}
-
 // ---- Keyboard, buttons and looks ------------------------------------------------------------
 
 TEST_P(BothPages, CancelHoldsTheFocusFirstAndEscapeLeavesWithoutWriting)
@@ -441,29 +403,6 @@ TEST_P(BothPages, TheMenuOpensThePageAndChoisirDropsWhatWasTyped)
     ASSERT_TRUE(page);
     EXPECT_EQ(text(page, "Text6"), QStringLiteral("2"));
     EXPECT_FALSE(install.exists(lsp(sister())));
-}
-
-TEST_P(BothPages, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open(sister());
-        ASSERT_TRUE(page);
-        // The prefabricated page keeps its design title; the Fi-Ripa page takes legend 714.
-        EXPECT_EQ(page->windowTitle(), sister().prefa ? QStringLiteral("Armature préfabriquée")
-                                                                    : install.legend(QLatin1String(lang), 714));
-        EXPECT_EQ(page->get<QPushButton>("CmdCancel")->text(), install.legend(QLatin1String(lang), 300));
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(page->tabControl()->tabCaption(tab), install.legend(QLatin1String(lang), std::vector{715, 387, 808, 809}[tab]));
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("%1_%2_tab%3").arg(QLatin1String(sister().name), QLatin1String(lang)).arg(tab));
-        }
-        shell::unloadAll();
-        uitest::settle();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sisters, BothPages, ::testing::Values(kPrefa, kRipa),

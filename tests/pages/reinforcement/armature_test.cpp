@@ -260,32 +260,6 @@ TEST_F(ArmaturePage, KeyboardEditsReachTheSavedFiles)
     EXPECT_TRUE(ini.contains("x_color_arm=7\r\n"));
 }
 
-// ---- Screenshots of every tab under both catalogues -------------------------------------
-
-TEST_F(ArmaturePage, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        for (int tab = 0; tab < 9; ++tab) {
-            page->tabControl()->setTab(tab);
-            uitest::screenshot(page, QStringLiteral("armature_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        // Controls no step captions keep their French design captions in every language.
-        EXPECT_EQ(page->get<QCheckBox>("Check8")->text(), QStringLiteral("Inverser l'ordre d'impression de la liste de fers"));
-        EXPECT_EQ(page->get<QRadioButton>("Option3")->text(), QStringLiteral("15mm"));
-        EXPECT_EQ(page->get<QLabel>("Label13(0)")->text(), QStringLiteral("(I,II,III,IV)"));
-        // The frame below the window is never seen.
-        const QRect frame(page->control("Frame12")->mapTo(page, QPoint(0, 0)), page->control("Frame12")->size());
-        EXPECT_FALSE(page->rect().intersects(frame));
-        shell::unloadAll();
-        uitest::settle();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
-
 // ---- A page the user can always save from -----------------------------------------------
 
 TEST_F(ArmaturePage, AValueVarIniCannotGiveBackWholeIsRefusedWhereTheUserCanMendIt)

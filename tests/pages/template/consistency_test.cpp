@@ -31,7 +31,7 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
                                 .withOwnDefault(store::Value::fromInteger(4)));
     spec.settings.push_back(page::field("Text10", "x_la_fl", page::Written::Bare, page::Check::Number, "")
                                 .withOwnDefault(store::Value::fromInteger(5)));
-    spec.settings.push_back(page::checkBox("alpha", "Option5", page::Show::NonZero, "", ""));
+    spec.settings.push_back(page::checkBox("alpha", "Option5", page::BoxShows::NonZero, "", ""));
     spec.unsaved.clear();
     const QString problems = page::tableProblems(spec, reinforcement::armatureDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"field Text99 is not in the design", "key x_pas_de_cle is not in",
@@ -47,9 +47,9 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
 TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)
 {
     page::PageSpec spec = mesh::treillisSpec();
-    spec.settings.push_back(page::choice("ch_artec", page::CodeWritten::Bare, page::Show::Exact,
+    spec.settings.push_back(page::choice("ch_artec", page::CodeWritten::Bare, page::Match::Exact,
                                          {{"Option11", "8", ""}, {"Option3", "9", ""}}));
-    spec.settings.push_back(page::choice("layere", page::CodeWritten::Bare, page::Show::Exact, {{"Option4", "1", ""}}));
+    spec.settings.push_back(page::choice("layere", page::CodeWritten::Bare, page::Match::Exact, {{"Option4", "1", ""}}));
     const QString problems = page::tableProblems(spec, mesh::treillisDesign()).join(QLatin1Char('\n'));
     for (const char* expected : {"the options of the choice of Option11 lie in several containers",
                                  "the options of the choices of Option3 and Option11 share one group",

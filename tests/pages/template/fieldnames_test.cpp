@@ -51,7 +51,7 @@ TEST_F(FieldNames, NoTwoSettingsOfAPageAreNamedAlike)
         ASSERT_TRUE(page) << word;
         QMap<QString, const char*> named; // description -> control
         for (const page::Setting& setting : page->spec().settings) {
-            if (!setting.control || setting.form == page::ValueForm::None)
+            if (!setting.control || !setting.isSaved())
                 continue;
             const QString description = page::settingDescription(*page, setting);
             const auto same = named.constFind(description);

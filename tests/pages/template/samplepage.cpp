@@ -15,7 +15,8 @@ namespace {
 using forms::Control;
 using forms::Kind;
 using page::Check;
-using page::Show;
+using page::BoxShows;
+using page::Match;
 using page::CodeWritten;
 using page::Written;
 using store::Value;
@@ -101,15 +102,15 @@ const page::PageSpec kSpec{
     .tabCaptions = {{{"Label1", 849}, {"Check1", 847}}, {{"Frame5", 829}}},
     .group = store::Group::VarArm,
     .settings = {
-        page::choice("deslim", CodeWritten::Quoted, Show::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
+        page::choice("deslim", CodeWritten::Quoted, Match::Initials, {{"Option1", "Actif", ") ;Type de limites - Actif"}, {"Option2", "Inactif", ") ;Type de limites - Inactif"}}),
         page::field("Text1", "epai_dalle", Written::Bare, Check::NumberNoSign, ") ; Epaisseur de la dalle"),
         page::field("Text2", "enrob_arm", Written::Bare, Check::Number, ") ;Enrobage des armatures").seenAs("enrobage", "cover"),
         page::field("Text3", "x_color_arm", Written::Bare, Check::Color, ") ;Couleur"),
         page::field("Text4", "x_ec_def", Written::Quoted, Check::NumberPointSix, ") ;Ecartement par défaut"),
         page::field("Text5", "x_lay_arm_inf", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la nappe inférieur"),
         page::field("Text6", "x_no_plot", Written::Path, Check::DefaultText, ") ;Nom du fichier gabarit"),
-        page::checkBox("arond_arm", "Check1", Show::NonZero, ") ;Arrondi - Actif", ") ;Arrondi - Inactif"),
-        page::choice("x_typ_ac", CodeWritten::Bare, Show::Number, {
+        page::checkBox("arond_arm", "Check1", BoxShows::NonZero, ") ;Arrondi - Actif", ") ;Arrondi - Inactif"),
+        page::choice("x_typ_ac", CodeWritten::Bare, Match::Number, {
             {"Image10", "1", ") ;Style d'accrochage - croix", {"Line5(0)"}},
             {"Image11", "2", ") ;Style d'accrochage - rond vide", {"Shape1"}},
             {"Image12", "3", ") ;Style d'accrochage - rond plein", {"Shape4"}}}),

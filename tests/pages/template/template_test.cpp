@@ -557,7 +557,7 @@ TEST_F(TemplatePage, ARowCanLeaveVarIniToAnEarlierRowOfItsKey)
     ASSERT_TRUE(page);
     page::PageSpec spec = page->spec();
     // A second row of deslim whose code var.ini keeps only while Option1 is not chosen.
-    spec.settings.push_back(page::checkBox("deslim", "Check1", page::Show::NonZero, ") ;un", ") ;zéro")
+    spec.settings.push_back(page::checkBox("deslim", "Check1", page::BoxShows::NonZero, ") ;un", ") ;zéro")
                                 .iniOnlyWhen([](const forms::Form& f) { return !page::isChosen(f, QStringLiteral("Option1")); }));
     get<QCheckBox>(page, "Check1")->setChecked(true);
     const auto deslim = [&] {

@@ -286,51 +286,6 @@ TEST_F(ToskPage, AHiddenMarkFieldHoldingNoNumberIsSavedAsItsDefaultAndTheUserTol
     EXPECT_FALSE(prompter.messages()[0].text.contains(QStringLiteral("ne peuvent pas être modifiés")));
 }
 
-// ---- Field checks: each field's family and default, and the colour caps -------------------
-
-struct CheckCase {
-    const char* field;
-    const char* typed;
-    const char* kept; // the field's text after leaving it
-    bool rejected = false;
-};
-
-TEST_F(ToskPage, EachFieldChecksItsTextWhenLeft)
-{
-    useLocale("en_US");
-    // clang-format off
-    const CheckCase cases[] = {
-        // empty fields take their own default
-        {"Text1", "", "1.5"}, {"Text2", "", "3"}, {"Text3", "", "Cache"}, {"Text4", "", "7"}, {"Text5", "", "1"},
-        {"Text6", "", "0"}, {"Text7", "", "4"}, {"Text8", "", "6"}, {"Text9", "", "6"}, {"Text10", "", "3"},
-        {"Text11", "", "6"}, {"Text12", "", "6"},
-        // decimal fields: leading point, sign, no bound short of what a double holds
-        {"Text1", ".5", "0.5"}, {"Text7", "-4", "4"}, {"Text9", "1e39", "1e39"}, {"Text6", "-1e39", "1E+39"},
-        {"Text8", "1e400", "1e400", true}, {"Text11", "-1e400", "-1e400", true}, {"Text9", "007", "007"},
-        {"Text7", "abc", "abc", true}, {"Text1", "-12abc", "-12abc", true}, {"Text6", "   ", "   ", true},
-        // colour fields: no leading-point step, capped above 256
-        {"Text2", "256", "256"}, {"Text4", "257", "255"}, {"Text5", "256.5", "255"}, {"Text10", "-300", "255"},
-        {"Text12", "2.5", "2.5"}, {"Text2", "1e39", "255"}, {"Text4", "1e400", "255"}, {"Text5", "-2", "2"},
-        {"Text10", ".5", ".5"}, {"Text12", "abc", "abc", true}, {"Text2", "-999x", "-999x", true},
-        // the linetype takes any text
-        {"Text3", "   ", "   "}, {"Text3", "cache", "cache"},
-    };
-    // clang-format on
-    auto* page = open();
-    ASSERT_TRUE(page);
-    for (const CheckCase& c : cases) {
-        const int messages = int(prompter.messages().size());
-        typeAndLeave(page, c.field, QString::fromUtf8(c.typed));
-        EXPECT_EQ(text(page, c.field), QString::fromUtf8(c.kept)) << c.field << " '" << c.typed << "'";
-        EXPECT_EQ(prompter.messages().size() - messages, c.rejected ? 1 : 0) << c.field << " '" << c.typed << "'";
-        if (c.rejected) {
-            EXPECT_EQ(uitest::focusName(), QLatin1String(c.field)) << "the focus goes back";
-            page->get<QLineEdit>(QLatin1String(c.field))->setText(QStringLiteral("1"));
-            uitest::tab(page);
-        }
-    }
-}
-
 // ---- Save: LSP names, escaped texts, numbers with a decimal point, refusals -----------------
 
 TEST_F(ToskPage, TextsAreEscapedAndNumbersWrittenWithAPoint)
@@ -366,27 +321,6 @@ TEST_F(ToskPage, AStoredTextThatIsNoNumberIsRefusedAtOkAndTheUserTakenToIt)
 }
 
 // ---- Captions -------------------------------------------------------------------------------
-
-TEST_F(ToskPage, EveryTabCanBeShownInFrenchAndEnglish)
-{
-    for (const char* lang : {"FRA", "ENG"}) {
-        install.useLanguage(QLatin1String(lang));
-        store::settings().clear();
-        auto* page = open();
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->windowTitle(), install.legend(QLatin1String(lang), 804));
-        for (int tab = 0; tab < 4; ++tab) {
-            page->tabControl()->setTab(tab);
-            EXPECT_EQ(page->tabControl()->caption(), install.legend(QLatin1String(lang), std::vector{1283, 1284, 387, 448}[tab]));
-            EXPECT_EQ(uitest::cutCaptions(page), QStringList()) << lang << " tab " << tab;
-            uitest::screenshot(page, QStringLiteral("tosk_%1_tab%2").arg(QLatin1String(lang)).arg(tab));
-        }
-        EXPECT_EQ(page->get<QGroupBox>("Frame4")->title(), install.legend(QLatin1String(lang), 829));
-        EXPECT_EQ(page->get<QLabel>("Label6")->text(), install.legend(QLatin1String(lang), 1285));
-        reopen();
-    }
-    EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
-}
 
 TEST_F(ToskPage, SelectingATabCaptionsOnlyThatTabsControls)
 {
