@@ -2,9 +2,11 @@
 // captions whole, each page's own captions from the catalogue and design texts kept.
 
 #include <QLineEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "app/pagetable.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "pages/template/settingspage.h"
@@ -107,6 +109,18 @@ TEST_P(EveryPage, ShowsEveryTabWithCaptionsThatFitInFrenchAndEnglish)
         uitest::settle();
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << "every legend the page asks for is in both catalogues";
+}
+
+// Every page that a word opens has its row above: a page added to the program is checked.
+TEST(LanguagePages, CoverEveryPageOpenedByAWord)
+{
+    for (const app::PageEntry& entry : app::pages()) {
+        if (!entry.word)
+            continue;
+        const bool listed = std::any_of(std::begin(kLanguagePages), std::end(kLanguagePages),
+                                        [&](const LanguagePage& page) { return qstrcmp(page.word, entry.word) == 0; });
+        EXPECT_TRUE(listed) << entry.word;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryPage, ::testing::ValuesIn(kLanguagePages),
