@@ -121,12 +121,8 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         }
     }
     // An unreadable var.ini is said to be so, whatever its permission bits also say.
-    if (const QString reason = platform::unreadableReason(files.iniPath); !reason.isEmpty()) {
-        if (error)
-            *error = platform::fileErrorMessage(
-                files.iniPath, platform::say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason));
+    if (!platform::checkReadable(files.iniPath, error))
         return false;
-    }
     const std::optional<QByteArray> lsp = lspBytes(files, error);
     if (!lsp || !platform::checkReplaceFile(files.lspPath, error) || !platform::checkReplaceFile(files.iniPath, error))
         return false;

@@ -564,6 +564,15 @@ bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* erro
     return true;
 }
 
+namespace {
+
+QString cannotBeRead(const QString& reason)
+{
+    return say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(reason);
+}
+
+} // namespace
+
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
 {
     const std::optional<QString> native = nativePath(pathText);
@@ -573,8 +582,17 @@ std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* er
     std::optional<QByteArray> bytes = readWholeFile(*native, &why);
     if (bytes || why.isEmpty())
         return bytes.value_or(QByteArray());
-    fail(error, pathText, say("Le fichier ne peut pas être lu : %1.", "The file cannot be read: %1.").arg(why));
+    fail(error, pathText, cannotBeRead(why));
     return std::nullopt;
+}
+
+bool checkReadable(const QString& pathText, QString* error)
+{
+    const QString reason = unreadableReason(pathText);
+    if (reason.isEmpty())
+        return true;
+    fail(error, pathText, cannotBeRead(reason));
+    return false;
 }
 
 namespace {

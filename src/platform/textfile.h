@@ -133,6 +133,9 @@ void syncFolder(const QString& nativeFolder);
 // file yet; nullopt, with error set to a message in the program's language, when it exists
 // but cannot be read.
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
+// Refuses, as readFileToReplace would but without reading, a file that is there but cannot
+// be read, so that its save is not refused for another reason first.
+bool checkReadable(const QString& pathText, QString* error);
 
 // Why a file that exists cannot be read (a folder in its place, no right to read it, no
 // regular file), in the program's language; the empty text when it can be read or is not
