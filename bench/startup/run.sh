@@ -7,7 +7,9 @@
 #  2. the seven pages with a var.ini of 200,000 lines (about 4 MB): within 1.20 times;
 #  3. a save into that var.ini, as OK -> end minus "Annuler" -> end of the same page: at most
 #     15 ms. Each of these runs gets a fresh copy of the file, synced and dropped from the page
-#     cache, in a folder of the build folder (on disk when the build folder is).
+#     cache, in a folder of the build folder (on disk when the build folder is);
+#  4. the README's run command, scripts/run-demo.sh, launch to first window when nothing changed
+#     since the last build: within one second.
 # The demo's var.ini is the one its pages write when each is saved once; the big one has
 # other sections first and those page sections last, so that finding them takes the whole file.
 # Prints the median of each figure beside its target, marked pass or FAIL. Not a test: the
@@ -115,6 +117,12 @@ for ((round = -warmup; round < runs; round++)); do
     done
   done
 done
+
+# The run command as the README gives it: built once untimed, then timed with nothing changed.
+DREMLIN_EXIT_WHEN_SHOWN=1 "$top/scripts/run-demo.sh" VArm >/dev/null 2>&1
+for ((round = 0; round < runs; round++)); do
+  DREMLIN_EXIT_WHEN_SHOWN=1 record run-demo measure "$top/scripts/run-demo.sh" VArm
+done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $(stat -f -c %T "$work")" \
@@ -162,6 +170,9 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
       save = median(d, runs) / 1000
       printf "%-22s %6.1f ms %9.1f ms %+6.1f ms %9s %5s\n", page[i], ok, cancel, save, "<= 15 ms", mark(save <= 15)
     }
+    summarise("run-demo")
+    printf "\n4. The run command, scripts/run-demo.sh VArm, nothing changed since the last build\n"
+    printf "%-22s %6.1f ms %7s %9s %5s\n", "launch to window", T, "", "<= 1000 ms", mark(T <= 1000)
     printf "\n%d of %d targets met. %d rounds (after warm-up), medians; ratios are medians over the rounds\n", passed, checked, runs
     printf "of the figure over the bare window figure of the same round. Load average: %s.\n", load
   }' "$data"
