@@ -56,9 +56,13 @@ struct Narrow {
     }
     qsizetype lineEnd(qsizetype from) const { return findLineEnd(reinterpret_cast<const char*>(p), from, size); }
     static qsizetype byteOffset(qsizetype unit) { return unit; }
-    static void append(QByteArray& out, const QString& text) { out += *encodeCp1252(text); }
+    static QByteArray encode(const QString& text) { return *encodeCp1252(text); }
     // Whether the bytes end with a line that has no line end.
-    static bool endsInOpenLine(const QByteArray& bytes) { return !bytes.isEmpty() && !isLineEnd(bytes.back()); }
+    static bool endsInOpenLine(const ProfileEdit& edit)
+    {
+        const std::optional<char> last = edit.lastByte();
+        return last && !isLineEnd(uchar(*last));
+    }
 };
 
 // UTF-16LE after its two-byte mark; a last odd byte is no character.
@@ -83,13 +87,17 @@ struct Wide {
         return text;
     }
     static qsizetype byteOffset(qsizetype unit) { return 2 + 2 * unit; }
-    static void append(QByteArray& out, const QString& text)
+    static QByteArray encode(const QString& text)
     {
+        QByteArray out;
         for (const QChar c : text)
             out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return out;
     }
-    static bool endsInOpenLine(const QByteArray& bytes)
+    // UTF-16 files are rare and small: their last unit is read from the joined bytes.
+    static bool endsInOpenLine(const ProfileEdit& edit)
     {
+        const QByteArray bytes = edit.joined();
         const Wide units{reinterpret_cast<const uchar*>(bytes.constData()) + 2, (bytes.size() - 2) / 2};
         return units.size > 0 && !isLineEnd(units[units.size - 1]);
     }
@@ -484,7 +492,7 @@ QString entryLine(const QString& key, const QString& value)
 }
 
 template <class Units>
-QByteArray splice(const Units& u, const QByteArray& file, const QList<ProfileWrite>& writes)
+ProfileEdit splice(const Units& u, const QByteArray& file, const QList<ProfileWrite>& writes)
 {
     std::vector<SectionWrites> targets;
     QHash<QString, qsizetype> targetIndex;
@@ -564,23 +572,19 @@ QByteArray splice(const Units& u, const QByteArray& file, const QList<ProfileWri
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
 
-    QByteArray out;
-    qsizetype extra = tail.size() + 2;
-    for (const Edit& edit : edits)
-        extra += edit.text.size();
-    out.reserve(file.size() + 2 * extra);
+    ProfileEdit out;
+    out.old = file;
     qsizetype copied = 0; // bytes of the file
     for (const Edit& edit : edits) {
-        const qsizetype begin = Units::byteOffset(edit.begin);
-        out.append(file.constData() + copied, begin - copied);
-        Units::append(out, edit.text);
+        out.keep(copied, Units::byteOffset(edit.begin) - copied);
+        out.add(Units::encode(edit.text));
         copied = Units::byteOffset(edit.end);
     }
-    out.append(file.constData() + copied, file.size() - copied);
+    out.keep(copied, file.size() - copied);
     if (!tail.isEmpty()) {
         if (Units::endsInOpenLine(out))
             tail.prepend(QStringLiteral("\r\n"));
-        Units::append(out, tail);
+        out.add(Units::encode(tail));
     }
     return out;
 }
@@ -603,15 +607,75 @@ QString textProblem(const QString& what, const QString& text)
 
 } // namespace
 
+ProfileEdit editProfile(const QByteArray& file, const QList<ProfileWrite>& writes)
+{
+    const bool refused = std::any_of(writes.begin(), writes.end(),
+                                     [](const ProfileWrite& write) { return !profileWriteProblem(write).isEmpty(); });
+    if (refused || writes.isEmpty()) {
+        ProfileEdit unchanged;
+        unchanged.old = file;
+        unchanged.keep(0, file.size());
+        return unchanged;
+    }
+    return withUnits(file, [&](const auto& u) { return splice(u, file, writes); });
+}
+
 QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes)
 {
-    for (const ProfileWrite& write : writes) {
-        if (!profileWriteProblem(write).isEmpty())
-            return file;
-    }
-    if (writes.isEmpty())
-        return file;
-    return withUnits(file, [&](const auto& u) { return splice(u, file, writes); });
+    return editProfile(file, writes).joined();
+}
+
+// ---- The parts of an edited file -----------------------------------------------------------
+
+void ProfileEdit::keep(qsizetype begin, qsizetype size)
+{
+    if (size > 0)
+        pieces.push_back({false, begin, size});
+}
+
+void ProfileEdit::add(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    pieces.push_back({true, added.size(), bytes.size()});
+    added += bytes;
+}
+
+QList<QByteArrayView> ProfileEdit::parts() const
+{
+    QList<QByteArrayView> parts;
+    parts.reserve(qsizetype(pieces.size()));
+    for (const Piece& piece : pieces)
+        parts.append(QByteArrayView(piece.added ? added : old).sliced(piece.begin, piece.size));
+    return parts;
+}
+
+qsizetype ProfileEdit::size() const
+{
+    qsizetype size = 0;
+    for (const Piece& piece : pieces)
+        size += piece.size;
+    return size;
+}
+
+QByteArray ProfileEdit::joined() const
+{
+    // A file the writes left as it was shares the old bytes.
+    if (pieces.size() == 1 && !pieces.front().added && pieces.front().size == old.size())
+        return old;
+    QByteArray bytes;
+    bytes.reserve(size());
+    for (const QByteArrayView part : parts())
+        bytes.append(part);
+    return bytes;
+}
+
+std::optional<char> ProfileEdit::lastByte() const
+{
+    if (pieces.empty())
+        return std::nullopt;
+    const Piece& last = pieces.back();
+    return (last.added ? added : old).at(last.begin + last.size - 1);
 }
 
 QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
@@ -667,7 +731,7 @@ bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& wri
     if (!checkProfileWrites(pathText, writes, error))
         return false;
     const std::optional<QByteArray> old = readFileToReplace(pathText, error);
-    return old && replaceFile(pathText, applyProfileWrites(*old, writes), error);
+    return old && replaceFile(pathText, editProfile(*old, writes).parts(), error);
 }
 
 // ---- A file read once ----------------------------------------------------------------------

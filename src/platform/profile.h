@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -71,6 +74,27 @@ struct ProfileWrite {
 // bytes between the edits copied as they are. The file is returned unchanged when
 // profileWriteProblem rejects any of the writes.
 QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes);
+
+// The same result as the old file's ranges that stay and the new lines between them, for a
+// save that writes the parts straight to the new file: a large file is never copied whole.
+struct ProfileEdit {
+    QByteArray old;   // the file the writes went into
+    QByteArray added; // every new line, in order
+    struct Piece {
+        bool added;       // from added, or else from old
+        qsizetype begin;
+        qsizetype size;
+    };
+    std::vector<Piece> pieces; // in file order, none empty
+
+    QList<QByteArrayView> parts() const;
+    qsizetype size() const;
+    QByteArray joined() const;
+    std::optional<char> lastByte() const;
+    void keep(qsizetype begin, qsizetype size);
+    void add(const QByteArray& bytes);
+};
+ProfileEdit editProfile(const QByteArray& file, const QList<ProfileWrite>& writes);
 
 // Why a write cannot go into a profile file (a reason in the program's language naming the
 // key and the character or limit), or the empty text when it can: an empty section or key, a

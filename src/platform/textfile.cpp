@@ -14,7 +14,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <ctime>
 #include <vector>
 #include <unistd.h>
@@ -401,24 +403,37 @@ QString systemErrorReason(int errorNumber)
 
 namespace {
 
-// Writes every byte, or fails with errno set; the simulated full disk writes what it allows
-// through the same call and then fails as the system would. Putting old bytes back where
-// they were needs no new space, so that write is never made to fail.
-bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
+// Writes every part in order, or fails with errno set; the simulated full disk writes what it
+// allows through the same calls and then fails as the system would. Putting old bytes back
+// where they were needs no new space, so that write is never made to fail.
+bool writeAll(int fd, QList<QByteArrayView> parts, bool mayFailSimulated = true)
 {
-    const char* data = bytes.constData();
-    const qint64 size = bytes.size();
+    constexpr int MaxVectors = 64;
+    constexpr qint64 MaxCall = qint64(1) << 30;
+    const qint64 limit = mayFailSimulated && g_writeFailureAfter >= 0 ? g_writeFailureAfter
+                                                                      : std::numeric_limits<qint64>::max();
     qint64 written = 0;
-    while (written < size) {
-        qint64 chunk = std::min<qint64>(size - written, qint64(1) << 30);
-        if (mayFailSimulated && g_writeFailureAfter >= 0 && written + chunk > g_writeFailureAfter) {
-            chunk = g_writeFailureAfter - written;
-            if (chunk <= 0) {
-                errno = ENOSPC;
-                return false;
-            }
+    qsizetype first = 0;
+    for (;;) {
+        while (first < parts.size() && parts[first].isEmpty())
+            ++first;
+        if (first == parts.size())
+            return true;
+        if (written >= limit) {
+            errno = ENOSPC;
+            return false;
         }
-        const ssize_t n = ::write(fd, data + written, size_t(chunk));
+        iovec vectors[MaxVectors];
+        int count = 0;
+        qint64 budget = std::min(limit - written, MaxCall);
+        for (qsizetype i = first; i < parts.size() && count < MaxVectors && budget > 0; ++i) {
+            const qint64 size = std::min<qint64>(parts[i].size(), budget);
+            if (size == 0)
+                continue;
+            vectors[count++] = {const_cast<char*>(parts[i].data()), size_t(size)};
+            budget -= size;
+        }
+        const ssize_t n = ::writev(fd, vectors, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -427,8 +442,22 @@ bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
             return false;
         }
         written += n;
+        for (qint64 left = n; left > 0;) {
+            QByteArrayView& part = parts[first];
+            if (left >= part.size()) {
+                left -= part.size();
+                ++first;
+            } else {
+                part = part.sliced(left);
+                left = 0;
+            }
+        }
     }
-    return true;
+}
+
+bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
+{
+    return writeAll(fd, QList<QByteArrayView>{bytes}, mayFailSimulated);
 }
 
 // fsync is not offered everywhere (some network and user-space file systems): that is no
@@ -447,12 +476,15 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::discard()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     if (m_pending)
         ::unlink(encoded(m_temporary).constData());
     m_pending = false;
 }
 
-bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
+bool FileReplacement::write(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
 {
     discard();
     m_newFileRefused = false;
@@ -514,26 +546,52 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
         (void)::fchmod(fd, old.st_mode & 07777);
     }
 
-    const bool written = writeAll(fd, bytes);
-    int errorNumber = errno;
+    const bool written = writeAll(fd, parts);
+    const int errorNumber = errno;
     if (!written) {
         ::close(fd);
         return failed(errorNumber, say("L'écriture a échoué", "Writing failed"));
     }
-    const bool synced = syncFile(fd);
-    errorNumber = errno;
-    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    // The disk starts on this file now, while the caller writes its next one.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_fd = fd;
+    return true;
+}
+
+bool FileReplacement::sync(QString* error)
+{
+    if (!m_pending || m_fd < 0)
+        return m_pending;
+    const bool synced = syncFile(m_fd);
+    int errorNumber = errno;
+    const bool closed = ::close(m_fd) == 0 || errno == EINTR;
+    m_fd = -1;
     if (synced && !closed)
         errorNumber = errno;
-    if (!synced || !closed)
-        return failed(errorNumber,
-                      say("L'écriture sur le disque n'a pas pu être achevée", "Writing to the disk could not be completed"));
-    return true;
+    if (synced && closed)
+        return true;
+    discard();
+    if (error)
+        *error = fileErrorMessage(m_pathText, say("%1 : %2.", "%1: %2.")
+                                                  .arg(say("L'écriture sur le disque n'a pas pu être achevée",
+                                                           "Writing to the disk could not be completed"),
+                                                       systemErrorReason(errorNumber)));
+    return false;
+}
+
+bool FileReplacement::prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+{
+    return write(pathText, parts, error) && sync(error);
+}
+
+bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
+{
+    return prepare(pathText, QList<QByteArrayView>{bytes}, error);
 }
 
 bool FileReplacement::commit(QString* error)
 {
-    if (!m_pending)
+    if (!m_pending || m_fd >= 0)
         return false;
     if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) {
         const int errorNumber = errno;
@@ -557,8 +615,13 @@ void syncFolder(const QString& nativeFolder)
 
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error)
 {
+    return replaceFile(pathText, QList<QByteArrayView>{bytes}, error);
+}
+
+bool replaceFile(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+{
     FileReplacement replacement;
-    if (!replacement.prepare(pathText, bytes, error) || !replacement.commit(error))
+    if (!replacement.prepare(pathText, parts, error) || !replacement.commit(error))
         return false;
     syncFolder(replacement.folder());
     return true;
