@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <type_traits>
 #include <vector>
 
@@ -774,6 +775,31 @@ Stamp stampOf(const std::optional<QString>& native)
     return stamp;
 }
 
+// How far apart two changes of a file may be and still get the same times. File systems that
+// keep times to the nanosecond take them from a clock that advances by a tick (10 ms at most);
+// the others are given two seconds, as FAT keeps them, and anything unknown a little more.
+qint64 timeStepNanoseconds(const QString& native)
+{
+    constexpr qint64 second = 1000000000;
+    if (g_fileTimeStep > 0)
+        return g_fileTimeStep * second;
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(native).constData(), &info) != 0)
+        return 3 * second;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+    case 0x2FC12FC1: // zfs
+    case 0x794C7630: // overlayfs
+        return 30 * 1000000;
+    default:
+        return 3 * second;
+    }
+}
+
 } // namespace
 
 struct ProfileFileCache::Data {
@@ -807,11 +833,14 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     if (sameFile && d->settled)
         return *d->file;
 
-    // File times advance in steps of a clock tick: a file changed within the last second
-    // could change again without a new stamp, so its bytes are compared instead.
+    // File times advance in steps: a file changed within the last step could change again
+    // without a new stamp, so its bytes are compared next time instead.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto before = [&](const timespec& t) { return t.tv_sec + 1 < now.tv_sec; };
+    const qint64 step = native ? timeStepNanoseconds(*native) : 0;
+    const auto before = [&](const timespec& t) {
+        return (qint64(now.tv_sec) - t.tv_sec) * 1000000000 + (now.tv_nsec - t.tv_nsec) > step;
+    };
     // Something that is there but is no regular file, or cannot be read, is read as empty,
     // and again next time.
     std::optional<QByteArray> read = readFileBytes(pathText, problem);
