@@ -404,6 +404,54 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
     return values;
 }
 
+// The wanted sections of a cp1252 file read in pieces: the first section of each name, from
+// its header line up to the next section line, in the order of the file. Found in these bytes,
+// a wanted section reads as in the whole file, and the rest of the file is never kept.
+class SectionExcerpt {
+public:
+    explicit SectionExcerpt(const QStringList& sections)
+        : m_index(sections)
+        , m_found(std::size_t(sections.size()))
+        , m_missing(sections.size())
+    {
+    }
+
+    // The next piece of the file, starting at a line start; false once every section is whole.
+    bool take(QByteArrayView piece)
+    {
+        const Narrow u{reinterpret_cast<const uchar*>(piece.data()), piece.size()};
+        qsizetype keptFrom = 0;
+        for (qsizetype begin = nextSectionLine(u, 0); begin < u.size;) {
+            const Line line = lineAt(u, begin);
+            if (m_keeping)
+                m_bytes.append(piece.sliced(keptFrom, begin - keptFrom));
+            m_keeping = false;
+            m_index.match(u, parse(u, line).name, [&](qsizetype s) {
+                if (!m_found[std::size_t(s)]) {
+                    m_found[std::size_t(s)] = true;
+                    --m_missing;
+                    m_keeping = true;
+                }
+            });
+            if (!m_keeping && m_missing == 0)
+                return false;
+            keptFrom = begin;
+            begin = nextSectionLine(u, line.next);
+        }
+        if (m_keeping)
+            m_bytes.append(piece.sliced(keptFrom));
+        return true;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    NameIndex m_index;
+    std::vector<bool> m_found;
+    qsizetype m_missing;
+    bool m_keeping = false;
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -842,9 +890,25 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
         return (qint64(now.tv_sec) - t.tv_sec) * 1000000000 + (now.tv_nsec - t.tv_nsec) > step;
     };
     // Something that is there but is no regular file, or cannot be read, is read as empty,
-    // and again next time.
-    std::optional<QByteArray> read = readFileBytes(pathText, problem);
-    QByteArray bytes = read.value_or(QByteArray());
+    // and again next time. A cp1252 file is scanned as it is read and only its wanted
+    // sections are kept; a UTF-16 one is read whole.
+    SectionExcerpt excerpt(d->sections);
+    bool wide = false;
+    bool first = true;
+    bool read = readFileInPieces(
+        pathText,
+        [&](QByteArrayView piece) {
+            wide = first && piece.startsWith("\xFF\xFE");
+            first = false;
+            return !wide && excerpt.take(piece);
+        },
+        problem);
+    QByteArray bytes = excerpt.bytes();
+    if (wide) {
+        const std::optional<QByteArray> whole = readFileBytes(pathText, problem);
+        read = whole.has_value();
+        bytes = whole.value_or(QByteArray());
+    }
     d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
     if (d->file && d->pathText == pathText && d->file->bytes() == bytes)

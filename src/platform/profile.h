@@ -114,7 +114,9 @@ bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writ
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
 
 // A profile file as it is on disk now, read and scanned once for as long as it does not
-// change: a run that loads several sections of var.ini reads and scans it once. A change is
+// change: a run that loads several sections of var.ini reads and scans it once. Only the
+// sections named at construction are kept (a large file is scanned as it is read, through
+// a small buffer), so only they can be looked up in what read returns. A change is
 // seen through the file's identity, size and times; a file changed so recently that a
 // second change could share its time stamp is read again and compared.
 class ProfileFileCache {

@@ -10,6 +10,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -217,34 +218,47 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected)
     return bytes;
 }
 
-// The whole of a regular file in one allocation. nullopt when it cannot be read, with why
-// set to the reason, or left empty when there is no such file. Nothing here can wait: the
-// kind is checked before opening, the opening does not wait for a pipe's other end, and
-// the opened file is checked again (it may have been swapped in between).
-std::optional<QByteArray> readWholeFile(const QString& native, QString* why)
+// A regular file opened for reading, or -1 with why set to the reason (left empty when there
+// is no such file). Nothing here can wait: the kind is checked before opening, the opening
+// does not wait for a pipe's other end, and the opened file is checked again (it may have
+// been swapped in between).
+int openRegular(const QString& native, QString* why, struct stat* info)
 {
     const QByteArray name = encoded(native);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
+    if (::stat(name.constData(), info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             *why = systemErrorReason(errno);
-        return std::nullopt;
+        return -1;
     }
-    if (!S_ISREG(info.st_mode)) {
-        *why = notAFile(info.st_mode);
-        return std::nullopt;
+    if (!S_ISREG(info->st_mode)) {
+        *why = notAFile(info->st_mode);
+        return -1;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *why = systemErrorReason(errno);
-        return std::nullopt;
+        return -1;
     }
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, info) != 0)
         *why = systemErrorReason(errno);
-    else if (!S_ISREG(info.st_mode))
-        *why = notAFile(info.st_mode);
-    else if (!(bytes = readAll(fd, qsizetype(info.st_size))))
+    else if (!S_ISREG(info->st_mode))
+        *why = notAFile(info->st_mode);
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The whole of a regular file in one allocation. nullopt when it cannot be read, with why
+// set to the reason, or left empty when there is no such file.
+std::optional<QByteArray> readWholeFile(const QString& native, QString* why)
+{
+    struct stat info {};
+    const int fd = openRegular(native, why, &info);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readAll(fd, qsizetype(info.st_size));
+    if (!bytes)
         *why = systemErrorReason(errno);
     ::close(fd);
     return bytes;
@@ -352,6 +366,51 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
     if (problem)
         *problem = why.isEmpty() ? QString() : readErrorMessage(pathText, why);
     return bytes;
+}
+
+bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece, QString* problem)
+{
+    if (problem)
+        problem->clear();
+    const std::optional<QString> native = nativePath(pathText);
+    if (!native)
+        return false;
+    QString why;
+    struct stat info {};
+    const int fd = openRegular(*native, &why, &info);
+    if (fd >= 0) {
+        // Small enough to stay in the processor's cache while it is scanned.
+        constexpr qsizetype Block = 128 * 1024;
+        QByteArray buffer(Block, Qt::Uninitialized);
+        qsizetype have = 0; // bytes in the buffer: a line carried over, then what was read
+        for (bool more = true; more;) {
+            if (have == buffer.size())
+                buffer.resize(buffer.size() * 2); // a line longer than the buffer
+            const ssize_t n = ::read(fd, buffer.data() + have, size_t(buffer.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = systemErrorReason(errno);
+                break;
+            }
+            have += n;
+            // Whole lines only, except at the end of the file.
+            qsizetype cut = have;
+            if (n > 0) {
+                while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+                    --cut;
+                if (cut == 0)
+                    continue;
+            }
+            more = cut > 0 && piece(QByteArrayView(buffer.constData(), cut)) && n > 0;
+            std::memmove(buffer.data(), buffer.constData() + cut, size_t(have - cut));
+            have -= cut;
+        }
+        ::close(fd);
+    }
+    if (problem && !why.isEmpty())
+        *problem = readErrorMessage(pathText, why);
+    return fd >= 0 && why.isEmpty();
 }
 
 std::optional<QStringList> readTextLines(const QString& pathText)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -30,6 +31,13 @@ qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 // language naming the file and why it cannot be read when it is there but cannot be read,
 // and emptied otherwise (a missing file is no problem).
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem = nullptr);
+
+// The file read a piece at a time through one small buffer, for a scan that keeps little of a
+// large file: each piece ends at a line end, but for the last one of the file (CR LF may be
+// cut between two pieces); the scan stops early when piece returns false. Returns whether the
+// file could be read; a missing file, and problem, are as with readFileBytes.
+bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece,
+                      QString* problem = nullptr);
 
 // The lines of a cp1252 text file, without their line ends. CR LF, LF and CR each end a
 // line; a last line without a line end counts, a final line end starts no further line.

@@ -443,3 +443,39 @@ TEST(ProfileFileCache, SeesAFileRewrittenWithinTheSameSecondWithTheSameSize)
     }
     EXPECT_TRUE(stampShared) << "the two versions never shared a stamp: the case went unchecked";
 }
+
+// A large var.ini is scanned as it is read, a piece at a time, and only its wanted sections
+// are kept: whatever falls on the border of two pieces reads as in the whole file.
+TEST(ProfileFileCache, ReadsAsTheWholeFileWhereverThePiecesEnd)
+{
+    const auto filler = [](qsizetype size, const QByteArray& end) {
+        QByteArray bytes;
+        for (int n = 0; bytes.size() < size; ++n)
+            bytes += n % 40 ? "cle=valeur " + QByteArray::number(n) + "\r\n" : "[Autre" + QByteArray::number(n) + "]\r\n";
+        return bytes + end;
+    };
+    constexpr qsizetype piece = 128 * 1024; // the reading buffer
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"sections far apart",     "[s]\r\nk=1\r\n" + filler(3 * piece, "[t]\r\nk=2\r\n") + filler(piece, "")},
+        {"CR LF cut by a border",  filler(piece - 7, "[s]\r") + "\nk=1\r\n" + filler(piece, "[t]\r\nk=2")},
+        {"a section over borders", "[s]\r\n" + filler(2 * piece, "").replace('[', ';') + "k=1\r\n[t]\r\nk=2\r\n"},
+        {"only the first counts",  filler(piece, "[S]\r\nk=1\r\n[t]\r\nk=2\r\n") + filler(piece, "[s]\r\nk=3\r\nj=4\r\n")},
+        {"a line over the buffer", "[s]\r\nj=" + QByteArray(3 * piece, 'x') + "\r\nk=1\n   [t]\nk=2"},
+        {"a section missing",      filler(2 * piece, "[t]\r\nk=2\r\n")},
+        {"UTF-16",                 utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2")},
+    };
+    // clang-format on
+    TempFolder folder;
+    ProfileFileCache cache({"s", "t"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("var.ini", c.file);
+        const ProfileFile& file = cache.read(folder.pathText("var.ini"));
+        for (const char* section : {"s", "t"})
+            EXPECT_EQ(file.values(section, {"k", "j"}), readProfileValues(c.file, section, {"k", "j"})) << section;
+    }
+}
