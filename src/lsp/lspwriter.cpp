@@ -135,13 +135,17 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     const std::optional<QByteArray> oldIni = platform::readFileToReplace(files.iniPath, error);
     if (!oldIni)
         return false;
-    const QByteArray iniBytes = platform::applyProfileWrites(*oldIni, files.iniWrites);
+    // The new var.ini is written from the bytes just read and the new lines between them,
+    // without a copy of the whole file.
+    const platform::ProfileEdit iniEdit = platform::editProfile(*oldIni, files.iniWrites);
 
     // Both new files are whole and on the disk before either replaces its file: a full disk
-    // or a crash up to here leaves both old files.
+    // or a crash up to here leaves both old files. Both are written before either is synced,
+    // so that the disk takes them together.
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
-    if (!newIni.prepare(files.iniPath, iniBytes, error) || !newLsp.prepare(files.lspPath, *lsp, error)) {
+    if (!newIni.write(files.iniPath, iniEdit.parts(), error) || !newLsp.write(files.lspPath, {*lsp}, error)
+        || !newIni.sync(error) || !newLsp.sync(error)) {
         // A folder that takes no new file (installations that create both files and then lock
         // the folder) can still have both files written where they are.
         if (!newIni.newFileRefused() && !newLsp.newFileRefused())
@@ -151,7 +155,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         if (!exists(files.iniPath) || !exists(files.lspPath))
             return false;
         const platform::InPlaceResult result =
-            platform::writeFilesInPlace({{files.iniPath, iniBytes}, {files.lspPath, *lsp}}, error);
+            platform::writeFilesInPlace({{files.iniPath, iniEdit.joined()}, {files.lspPath, *lsp}}, error);
         if (state && result != platform::InPlaceResult::NothingWritten)
             *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::VarIniWritten;
         return result == platform::InPlaceResult::Written;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <type_traits>
 #include <vector>
 
@@ -56,9 +57,13 @@ struct Narrow {
     }
     qsizetype lineEnd(qsizetype from) const { return findLineEnd(reinterpret_cast<const char*>(p), from, size); }
     static qsizetype byteOffset(qsizetype unit) { return unit; }
-    static void append(QByteArray& out, const QString& text) { out += *encodeCp1252(text); }
+    static QByteArray encode(const QString& text) { return *encodeCp1252(text); }
     // Whether the bytes end with a line that has no line end.
-    static bool endsInOpenLine(const QByteArray& bytes) { return !bytes.isEmpty() && !isLineEnd(bytes.back()); }
+    static bool endsInOpenLine(const ProfileEdit& edit)
+    {
+        const std::optional<char> last = edit.lastByte();
+        return last && !isLineEnd(uchar(*last));
+    }
 };
 
 // UTF-16LE after its two-byte mark; a last odd byte is no character.
@@ -83,13 +88,17 @@ struct Wide {
         return text;
     }
     static qsizetype byteOffset(qsizetype unit) { return 2 + 2 * unit; }
-    static void append(QByteArray& out, const QString& text)
+    static QByteArray encode(const QString& text)
     {
+        QByteArray out;
         for (const QChar c : text)
             out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return out;
     }
-    static bool endsInOpenLine(const QByteArray& bytes)
+    // UTF-16 files are rare and small: their last unit is read from the joined bytes.
+    static bool endsInOpenLine(const ProfileEdit& edit)
     {
+        const QByteArray bytes = edit.joined();
         const Wide units{reinterpret_cast<const uchar*>(bytes.constData()) + 2, (bytes.size() - 2) / 2};
         return units.size > 0 && !isLineEnd(units[units.size - 1]);
     }
@@ -395,6 +404,54 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
     return values;
 }
 
+// The wanted sections of a cp1252 file read in pieces: the first section of each name, from
+// its header line up to the next section line, in the order of the file. Found in these bytes,
+// a wanted section reads as in the whole file, and the rest of the file is never kept.
+class SectionExcerpt {
+public:
+    explicit SectionExcerpt(const QStringList& sections)
+        : m_index(sections)
+        , m_found(std::size_t(sections.size()))
+        , m_missing(sections.size())
+    {
+    }
+
+    // The next piece of the file, starting at a line start; false once every section is whole.
+    bool take(QByteArrayView piece)
+    {
+        const Narrow u{reinterpret_cast<const uchar*>(piece.data()), piece.size()};
+        qsizetype keptFrom = 0;
+        for (qsizetype begin = nextSectionLine(u, 0); begin < u.size;) {
+            const Line line = lineAt(u, begin);
+            if (m_keeping)
+                m_bytes.append(piece.sliced(keptFrom, begin - keptFrom));
+            m_keeping = false;
+            m_index.match(u, parse(u, line).name, [&](qsizetype s) {
+                if (!m_found[std::size_t(s)]) {
+                    m_found[std::size_t(s)] = true;
+                    --m_missing;
+                    m_keeping = true;
+                }
+            });
+            if (!m_keeping && m_missing == 0)
+                return false;
+            keptFrom = begin;
+            begin = nextSectionLine(u, line.next);
+        }
+        if (m_keeping)
+            m_bytes.append(piece.sliced(keptFrom));
+        return true;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    NameIndex m_index;
+    std::vector<bool> m_found;
+    qsizetype m_missing;
+    bool m_keeping = false;
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -484,7 +541,7 @@ QString entryLine(const QString& key, const QString& value)
 }
 
 template <class Units>
-QByteArray splice(const Units& u, const QByteArray& file, const QList<ProfileWrite>& writes)
+ProfileEdit splice(const Units& u, const QByteArray& file, const QList<ProfileWrite>& writes)
 {
     std::vector<SectionWrites> targets;
     QHash<QString, qsizetype> targetIndex;
@@ -564,23 +621,19 @@ QByteArray splice(const Units& u, const QByteArray& file, const QList<ProfileWri
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
 
-    QByteArray out;
-    qsizetype extra = tail.size() + 2;
-    for (const Edit& edit : edits)
-        extra += edit.text.size();
-    out.reserve(file.size() + 2 * extra);
+    ProfileEdit out;
+    out.old = file;
     qsizetype copied = 0; // bytes of the file
     for (const Edit& edit : edits) {
-        const qsizetype begin = Units::byteOffset(edit.begin);
-        out.append(file.constData() + copied, begin - copied);
-        Units::append(out, edit.text);
+        out.keep(copied, Units::byteOffset(edit.begin) - copied);
+        out.add(Units::encode(edit.text));
         copied = Units::byteOffset(edit.end);
     }
-    out.append(file.constData() + copied, file.size() - copied);
+    out.keep(copied, file.size() - copied);
     if (!tail.isEmpty()) {
         if (Units::endsInOpenLine(out))
             tail.prepend(QStringLiteral("\r\n"));
-        Units::append(out, tail);
+        out.add(Units::encode(tail));
     }
     return out;
 }
@@ -603,15 +656,75 @@ QString textProblem(const QString& what, const QString& text)
 
 } // namespace
 
+ProfileEdit editProfile(const QByteArray& file, const QList<ProfileWrite>& writes)
+{
+    const bool refused = std::any_of(writes.begin(), writes.end(),
+                                     [](const ProfileWrite& write) { return !profileWriteProblem(write).isEmpty(); });
+    if (refused || writes.isEmpty()) {
+        ProfileEdit unchanged;
+        unchanged.old = file;
+        unchanged.keep(0, file.size());
+        return unchanged;
+    }
+    return withUnits(file, [&](const auto& u) { return splice(u, file, writes); });
+}
+
 QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes)
 {
-    for (const ProfileWrite& write : writes) {
-        if (!profileWriteProblem(write).isEmpty())
-            return file;
-    }
-    if (writes.isEmpty())
-        return file;
-    return withUnits(file, [&](const auto& u) { return splice(u, file, writes); });
+    return editProfile(file, writes).joined();
+}
+
+// ---- The parts of an edited file -----------------------------------------------------------
+
+void ProfileEdit::keep(qsizetype begin, qsizetype size)
+{
+    if (size > 0)
+        pieces.push_back({false, begin, size});
+}
+
+void ProfileEdit::add(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    pieces.push_back({true, added.size(), bytes.size()});
+    added += bytes;
+}
+
+QList<QByteArrayView> ProfileEdit::parts() const
+{
+    QList<QByteArrayView> parts;
+    parts.reserve(qsizetype(pieces.size()));
+    for (const Piece& piece : pieces)
+        parts.append(QByteArrayView(piece.added ? added : old).sliced(piece.begin, piece.size));
+    return parts;
+}
+
+qsizetype ProfileEdit::size() const
+{
+    qsizetype size = 0;
+    for (const Piece& piece : pieces)
+        size += piece.size;
+    return size;
+}
+
+QByteArray ProfileEdit::joined() const
+{
+    // A file the writes left as it was shares the old bytes.
+    if (pieces.size() == 1 && !pieces.front().added && pieces.front().size == old.size())
+        return old;
+    QByteArray bytes;
+    bytes.reserve(size());
+    for (const QByteArrayView part : parts())
+        bytes.append(part);
+    return bytes;
+}
+
+std::optional<char> ProfileEdit::lastByte() const
+{
+    if (pieces.empty())
+        return std::nullopt;
+    const Piece& last = pieces.back();
+    return (last.added ? added : old).at(last.begin + last.size - 1);
 }
 
 QByteArray applyProfileWrite(const QByteArray& file, const QString& section, const QString& key,
@@ -667,7 +780,7 @@ bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& wri
     if (!checkProfileWrites(pathText, writes, error))
         return false;
     const std::optional<QByteArray> old = readFileToReplace(pathText, error);
-    return old && replaceFile(pathText, applyProfileWrites(*old, writes), error);
+    return old && replaceFile(pathText, editProfile(*old, writes).parts(), error);
 }
 
 // ---- A file read once ----------------------------------------------------------------------
@@ -710,6 +823,31 @@ Stamp stampOf(const std::optional<QString>& native)
     return stamp;
 }
 
+// How far apart two changes of a file may be and still get the same times. File systems that
+// keep times to the nanosecond take them from a clock that advances by a tick (10 ms at most);
+// the others are given two seconds, as FAT keeps them, and anything unknown a little more.
+qint64 timeStepNanoseconds(const QString& native)
+{
+    constexpr qint64 second = 1000000000;
+    if (g_fileTimeStep > 0)
+        return g_fileTimeStep * second;
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(native).constData(), &info) != 0)
+        return 3 * second;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+    case 0x2FC12FC1: // zfs
+    case 0x794C7630: // overlayfs
+        return 30 * 1000000;
+    default:
+        return 3 * second;
+    }
+}
+
 } // namespace
 
 struct ProfileFileCache::Data {
@@ -743,15 +881,34 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     if (sameFile && d->settled)
         return *d->file;
 
-    // File times advance in steps of a clock tick: a file changed within the last second
-    // could change again without a new stamp, so its bytes are compared instead.
+    // File times advance in steps: a file changed within the last step could change again
+    // without a new stamp, so its bytes are compared next time instead.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto before = [&](const timespec& t) { return t.tv_sec + 1 < now.tv_sec; };
+    const qint64 step = native ? timeStepNanoseconds(*native) : 0;
+    const auto before = [&](const timespec& t) {
+        return (qint64(now.tv_sec) - t.tv_sec) * 1000000000 + (now.tv_nsec - t.tv_nsec) > step;
+    };
     // Something that is there but is no regular file, or cannot be read, is read as empty,
-    // and again next time.
-    std::optional<QByteArray> read = readFileBytes(pathText, problem);
-    QByteArray bytes = read.value_or(QByteArray());
+    // and again next time. A cp1252 file is scanned as it is read and only its wanted
+    // sections are kept; a UTF-16 one is read whole.
+    SectionExcerpt excerpt(d->sections);
+    bool wide = false;
+    bool first = true;
+    bool read = readFileInPieces(
+        pathText,
+        [&](QByteArrayView piece) {
+            wide = first && piece.startsWith("\xFF\xFE");
+            first = false;
+            return !wide && excerpt.take(piece);
+        },
+        problem);
+    QByteArray bytes = excerpt.bytes();
+    if (wide) {
+        const std::optional<QByteArray> whole = readFileBytes(pathText, problem);
+        read = whole.has_value();
+        bytes = whole.value_or(QByteArray());
+    }
     d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
     if (d->file && d->pathText == pathText && d->file->bytes() == bytes)

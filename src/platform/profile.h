@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -72,6 +75,27 @@ struct ProfileWrite {
 // profileWriteProblem rejects any of the writes.
 QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>& writes);
 
+// The same result as the old file's ranges that stay and the new lines between them, for a
+// save that writes the parts straight to the new file: a large file is never copied whole.
+struct ProfileEdit {
+    QByteArray old;   // the file the writes went into
+    QByteArray added; // every new line, in order
+    struct Piece {
+        bool added;       // from added, or else from old
+        qsizetype begin;
+        qsizetype size;
+    };
+    std::vector<Piece> pieces; // in file order, none empty
+
+    QList<QByteArrayView> parts() const;
+    qsizetype size() const;
+    QByteArray joined() const;
+    std::optional<char> lastByte() const;
+    void keep(qsizetype begin, qsizetype size);
+    void add(const QByteArray& bytes);
+};
+ProfileEdit editProfile(const QByteArray& file, const QList<ProfileWrite>& writes);
+
 // Why a write cannot go into a profile file (a reason in the program's language naming the
 // key and the character or limit), or the empty text when it can: an empty section or key, a
 // character cp1252 cannot hold, a line end or NUL in any of the three texts (it would add
@@ -90,7 +114,9 @@ bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writ
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
 
 // A profile file as it is on disk now, read and scanned once for as long as it does not
-// change: a run that loads several sections of var.ini reads and scans it once. A change is
+// change: a run that loads several sections of var.ini reads and scans it once. Only the
+// sections named at construction are kept (a large file is scanned as it is read, through
+// a small buffer), so only they can be looked up in what read returns. A change is
 // seen through the file's identity, size and times; a file changed so recently that a
 // second change could share its time stamp is read again and compared.
 class ProfileFileCache {

@@ -10,11 +10,14 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <ctime>
 #include <vector>
 #include <unistd.h>
@@ -215,34 +218,47 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected)
     return bytes;
 }
 
-// The whole of a regular file in one allocation. nullopt when it cannot be read, with why
-// set to the reason, or left empty when there is no such file. Nothing here can wait: the
-// kind is checked before opening, the opening does not wait for a pipe's other end, and
-// the opened file is checked again (it may have been swapped in between).
-std::optional<QByteArray> readWholeFile(const QString& native, QString* why)
+// A regular file opened for reading, or -1 with why set to the reason (left empty when there
+// is no such file). Nothing here can wait: the kind is checked before opening, the opening
+// does not wait for a pipe's other end, and the opened file is checked again (it may have
+// been swapped in between).
+int openRegular(const QString& native, QString* why, struct stat* info)
 {
     const QByteArray name = encoded(native);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
+    if (::stat(name.constData(), info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             *why = systemErrorReason(errno);
-        return std::nullopt;
+        return -1;
     }
-    if (!S_ISREG(info.st_mode)) {
-        *why = notAFile(info.st_mode);
-        return std::nullopt;
+    if (!S_ISREG(info->st_mode)) {
+        *why = notAFile(info->st_mode);
+        return -1;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *why = systemErrorReason(errno);
-        return std::nullopt;
+        return -1;
     }
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, info) != 0)
         *why = systemErrorReason(errno);
-    else if (!S_ISREG(info.st_mode))
-        *why = notAFile(info.st_mode);
-    else if (!(bytes = readAll(fd, qsizetype(info.st_size))))
+    else if (!S_ISREG(info->st_mode))
+        *why = notAFile(info->st_mode);
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The whole of a regular file in one allocation. nullopt when it cannot be read, with why
+// set to the reason, or left empty when there is no such file.
+std::optional<QByteArray> readWholeFile(const QString& native, QString* why)
+{
+    struct stat info {};
+    const int fd = openRegular(native, why, &info);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readAll(fd, qsizetype(info.st_size));
+    if (!bytes)
         *why = systemErrorReason(errno);
     ::close(fd);
     return bytes;
@@ -352,6 +368,51 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
     return bytes;
 }
 
+bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece, QString* problem)
+{
+    if (problem)
+        problem->clear();
+    const std::optional<QString> native = nativePath(pathText);
+    if (!native)
+        return false;
+    QString why;
+    struct stat info {};
+    const int fd = openRegular(*native, &why, &info);
+    if (fd >= 0) {
+        // Small enough to stay in the processor's cache while it is scanned.
+        constexpr qsizetype Block = 128 * 1024;
+        QByteArray buffer(Block, Qt::Uninitialized);
+        qsizetype have = 0; // bytes in the buffer: a line carried over, then what was read
+        for (bool more = true; more;) {
+            if (have == buffer.size())
+                buffer.resize(buffer.size() * 2); // a line longer than the buffer
+            const ssize_t n = ::read(fd, buffer.data() + have, size_t(buffer.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = systemErrorReason(errno);
+                break;
+            }
+            have += n;
+            // Whole lines only, except at the end of the file.
+            qsizetype cut = have;
+            if (n > 0) {
+                while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+                    --cut;
+                if (cut == 0)
+                    continue;
+            }
+            more = cut > 0 && piece(QByteArrayView(buffer.constData(), cut)) && n > 0;
+            std::memmove(buffer.data(), buffer.constData() + cut, size_t(have - cut));
+            have -= cut;
+        }
+        ::close(fd);
+    }
+    if (problem && !why.isEmpty())
+        *problem = readErrorMessage(pathText, why);
+    return fd >= 0 && why.isEmpty();
+}
+
 std::optional<QStringList> readTextLines(const QString& pathText)
 {
     const std::optional<QByteArray> bytes = readFileBytes(pathText);
@@ -401,24 +462,37 @@ QString systemErrorReason(int errorNumber)
 
 namespace {
 
-// Writes every byte, or fails with errno set; the simulated full disk writes what it allows
-// through the same call and then fails as the system would. Putting old bytes back where
-// they were needs no new space, so that write is never made to fail.
-bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
+// Writes every part in order, or fails with errno set; the simulated full disk writes what it
+// allows through the same calls and then fails as the system would. Putting old bytes back
+// where they were needs no new space, so that write is never made to fail.
+bool writeAll(int fd, QList<QByteArrayView> parts, bool mayFailSimulated = true)
 {
-    const char* data = bytes.constData();
-    const qint64 size = bytes.size();
+    constexpr int MaxVectors = 64;
+    constexpr qint64 MaxCall = qint64(1) << 30;
+    const qint64 limit = mayFailSimulated && g_writeFailureAfter >= 0 ? g_writeFailureAfter
+                                                                      : std::numeric_limits<qint64>::max();
     qint64 written = 0;
-    while (written < size) {
-        qint64 chunk = std::min<qint64>(size - written, qint64(1) << 30);
-        if (mayFailSimulated && g_writeFailureAfter >= 0 && written + chunk > g_writeFailureAfter) {
-            chunk = g_writeFailureAfter - written;
-            if (chunk <= 0) {
-                errno = ENOSPC;
-                return false;
-            }
+    qsizetype first = 0;
+    for (;;) {
+        while (first < parts.size() && parts[first].isEmpty())
+            ++first;
+        if (first == parts.size())
+            return true;
+        if (written >= limit) {
+            errno = ENOSPC;
+            return false;
         }
-        const ssize_t n = ::write(fd, data + written, size_t(chunk));
+        iovec vectors[MaxVectors];
+        int count = 0;
+        qint64 budget = std::min(limit - written, MaxCall);
+        for (qsizetype i = first; i < parts.size() && count < MaxVectors && budget > 0; ++i) {
+            const qint64 size = std::min<qint64>(parts[i].size(), budget);
+            if (size == 0)
+                continue;
+            vectors[count++] = {const_cast<char*>(parts[i].data()), size_t(size)};
+            budget -= size;
+        }
+        const ssize_t n = ::writev(fd, vectors, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -427,8 +501,22 @@ bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
             return false;
         }
         written += n;
+        for (qint64 left = n; left > 0;) {
+            QByteArrayView& part = parts[first];
+            if (left >= part.size()) {
+                left -= part.size();
+                ++first;
+            } else {
+                part = part.sliced(left);
+                left = 0;
+            }
+        }
     }
-    return true;
+}
+
+bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
+{
+    return writeAll(fd, QList<QByteArrayView>{bytes}, mayFailSimulated);
 }
 
 // fsync is not offered everywhere (some network and user-space file systems): that is no
@@ -447,12 +535,15 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::discard()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     if (m_pending)
         ::unlink(encoded(m_temporary).constData());
     m_pending = false;
 }
 
-bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
+bool FileReplacement::write(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
 {
     discard();
     m_newFileRefused = false;
@@ -514,26 +605,52 @@ bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, 
         (void)::fchmod(fd, old.st_mode & 07777);
     }
 
-    const bool written = writeAll(fd, bytes);
-    int errorNumber = errno;
+    const bool written = writeAll(fd, parts);
+    const int errorNumber = errno;
     if (!written) {
         ::close(fd);
         return failed(errorNumber, say("L'écriture a échoué", "Writing failed"));
     }
-    const bool synced = syncFile(fd);
-    errorNumber = errno;
-    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    // The disk starts on this file now, while the caller writes its next one.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_fd = fd;
+    return true;
+}
+
+bool FileReplacement::sync(QString* error)
+{
+    if (!m_pending || m_fd < 0)
+        return m_pending;
+    const bool synced = syncFile(m_fd);
+    int errorNumber = errno;
+    const bool closed = ::close(m_fd) == 0 || errno == EINTR;
+    m_fd = -1;
     if (synced && !closed)
         errorNumber = errno;
-    if (!synced || !closed)
-        return failed(errorNumber,
-                      say("L'écriture sur le disque n'a pas pu être achevée", "Writing to the disk could not be completed"));
-    return true;
+    if (synced && closed)
+        return true;
+    discard();
+    if (error)
+        *error = fileErrorMessage(m_pathText, say("%1 : %2.", "%1: %2.")
+                                                  .arg(say("L'écriture sur le disque n'a pas pu être achevée",
+                                                           "Writing to the disk could not be completed"),
+                                                       systemErrorReason(errorNumber)));
+    return false;
+}
+
+bool FileReplacement::prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+{
+    return write(pathText, parts, error) && sync(error);
+}
+
+bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
+{
+    return prepare(pathText, QList<QByteArrayView>{bytes}, error);
 }
 
 bool FileReplacement::commit(QString* error)
 {
-    if (!m_pending)
+    if (!m_pending || m_fd >= 0)
         return false;
     if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) {
         const int errorNumber = errno;
@@ -557,8 +674,13 @@ void syncFolder(const QString& nativeFolder)
 
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error)
 {
+    return replaceFile(pathText, QList<QByteArrayView>{bytes}, error);
+}
+
+bool replaceFile(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+{
     FileReplacement replacement;
-    if (!replacement.prepare(pathText, bytes, error) || !replacement.commit(error))
+    if (!replacement.prepare(pathText, parts, error) || !replacement.commit(error))
         return false;
     syncFolder(replacement.folder());
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -30,6 +32,13 @@ qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 // and emptied otherwise (a missing file is no problem).
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem = nullptr);
 
+// The file read a piece at a time through one small buffer, for a scan that keeps little of a
+// large file: each piece ends at a line end, but for the last one of the file (CR LF may be
+// cut between two pieces); the scan stops early when piece returns false. Returns whether the
+// file could be read; a missing file, and problem, are as with readFileBytes.
+bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece,
+                      QString* problem = nullptr);
+
 // The lines of a cp1252 text file, without their line ends. CR LF, LF and CR each end a
 // line; a last line without a line end counts, a final line end starts no further line.
 // nullopt when the file cannot be read (missing, a folder, no local file).
@@ -48,6 +57,8 @@ std::optional<QStringList> readTextLines(const QString& pathText);
 // the user running the program or to the owner of what it points to: other links are
 // refused, naming the link.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
+// The same with the new bytes given as parts laid end to end, written as they are.
+bool replaceFile(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
 // caller that replaces two files writes both before putting either in place, so the two
@@ -65,6 +76,12 @@ public:
     // The checks of checkReplaceFile, then the temporary file written and synced. The new
     // file takes the owner, group and permissions of the file it will replace.
     bool prepare(const QString& pathText, const QByteArray& bytes, QString* error);
+    bool prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
+    // prepare in two steps, so that a caller replacing several files has the disk write them
+    // all at once: write sends the parts, laid end to end, and starts their way to the disk;
+    // sync waits until they are there. Only a synced replacement can be committed.
+    bool write(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
+    bool sync(QString* error);
     // Renames the new version over the file; after a failure the old file is still there.
     bool commit(QString* error);
     void discard();
@@ -81,6 +98,7 @@ private:
     QString m_target;
     QString m_temporary;
     QString m_folder;
+    int m_fd = -1; // the temporary file, written but not yet synced
     bool m_pending = false;
     bool m_newFileRefused = false;
 };

@@ -324,6 +324,85 @@ TEST(ProfileWrite, DiskErrorLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
 }
 
+namespace {
+
+struct PartsCase {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+    qsizetype kept; // all but the rewritten line
+};
+
+// clang-format off
+const PartsCase partsCases[] = {
+    {"section first",   "[s]\r\nk=1\r\n[a]\r\nx=1\r\n",           "[s]\r\nk=2\r\nn=3\r\n[a]\r\nx=1\r\n", 15},
+    {"section between", "[a]\r\nx=1\r\n[s]\r\nk=1\r\n[b]\r\ny=1\r\n", "[a]\r\nx=1\r\n[s]\r\nk=2\r\nn=3\r\n[b]\r\ny=1\r\n", 25},
+    {"section last",    "[a]\r\nx=1\r\n[s]\r\nk=1",               "[a]\r\nx=1\r\n[s]\r\nk=2\r\nn=3\r\n", 15},
+    {"no such section", "[a]\r\nx=1",                             "[a]\r\nx=1\r\n[s]\r\nk=2\r\nn=3\r\n", 8},
+    {"empty file",      "",                                        "[s]\r\nk=2\r\nn=3\r\n", 0},
+};
+// clang-format on
+
+} // namespace
+
+// A large var.ini is saved from its own bytes and the new lines between them: the parts make
+// exactly the new file, and every kept range is the old bytes themselves, not a copy.
+TEST(ProfileWrite, PartsAreTheOldBytesAroundTheNewLines)
+{
+    const QList<ProfileWrite> writes = {{"s", "k", "2"}, {"S", "n", "3"}};
+    for (const PartsCase& c : partsCases) {
+        SCOPED_TRACE(c.name);
+        const ProfileEdit edit = editProfile(c.before, writes);
+        QByteArray joined;
+        qsizetype kept = 0; // bytes taken from the old file where they are
+        for (const QByteArrayView part : edit.parts()) {
+            joined += part;
+            const bool inOld = part.data() >= c.before.constData() && part.data() < c.before.constData() + c.before.size();
+            const bool inAdded = part.data() >= edit.added.constData()
+                                 && part.data() < edit.added.constData() + edit.added.size();
+            EXPECT_TRUE(inOld || inAdded);
+            kept += inOld ? part.size() : 0;
+        }
+        EXPECT_EQ(joined, c.after);
+        EXPECT_EQ(kept, c.kept);
+
+        TempFolder folder;
+        folder.write("var.ini", c.before);
+        QString error;
+        ASSERT_TRUE(writeProfileStrings(folder.pathText("var.ini"), writes, &error)) << error.toStdString();
+        EXPECT_EQ(folder.read("var.ini"), c.after);
+    }
+}
+
+// Many parts go out in several calls; a disk that fills anywhere among them, even within a
+// part or right at its end, leaves the old file whole and no temporary file.
+TEST(ProfileWrite, AFullDiskAnywhereAmongManyPartsLeavesTheOldFile)
+{
+    QByteArray before = "[s]\r\n";
+    QByteArray after = before;
+    QList<ProfileWrite> writes;
+    for (int k = 0; k < 150; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        before += "k" + n + "=old\r\n;c\r\n";
+        after += "k" + n + "=new" + n + "\r\n;c\r\n";
+        writes.append({"s", "k" + QString::number(k), "new" + QString::number(k)});
+    }
+    ASSERT_GT(editProfile(before, writes).parts().size(), 128);
+    const qint64 firstPart = editProfile(before, writes).parts().constFirst().size();
+    for (const qint64 failAfter : {qint64(0), firstPart - 1, firstPart, firstPart + 3, qint64(after.size() / 2),
+                                   qint64(after.size() - 1), qint64(after.size())}) {
+        SCOPED_TRACE(failAfter);
+        TempFolder folder;
+        folder.write("var.ini", before);
+        testsupport::ScopedWriteFailure failure(failAfter);
+        QString error;
+        const bool written = writeProfileStrings(folder.pathText("var.ini"), writes, &error);
+        EXPECT_EQ(written, failAfter == after.size()) << error.toStdString();
+        EXPECT_EQ(folder.read("var.ini"), written ? after : before);
+        EXPECT_EQ(folder.entries(), QStringList{"var.ini"});
+    }
+}
+
 TEST(ProfileWrite, ChecksWithoutWriting)
 {
     TempFolder folder;
@@ -363,4 +442,40 @@ TEST(ProfileFileCache, SeesAFileRewrittenWithinTheSameSecondWithTheSameSize)
         EXPECT_EQ(cache.read(file).values("s", {"k"}), QStringList{"2"}) << "round " << round;
     }
     EXPECT_TRUE(stampShared) << "the two versions never shared a stamp: the case went unchecked";
+}
+
+// A large var.ini is scanned as it is read, a piece at a time, and only its wanted sections
+// are kept: whatever falls on the border of two pieces reads as in the whole file.
+TEST(ProfileFileCache, ReadsAsTheWholeFileWhereverThePiecesEnd)
+{
+    const auto filler = [](qsizetype size, const QByteArray& end) {
+        QByteArray bytes;
+        for (int n = 0; bytes.size() < size; ++n)
+            bytes += n % 40 ? "cle=valeur " + QByteArray::number(n) + "\r\n" : "[Autre" + QByteArray::number(n) + "]\r\n";
+        return bytes + end;
+    };
+    constexpr qsizetype piece = 128 * 1024; // the reading buffer
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"sections far apart",     "[s]\r\nk=1\r\n" + filler(3 * piece, "[t]\r\nk=2\r\n") + filler(piece, "")},
+        {"CR LF cut by a border",  filler(piece - 7, "[s]\r") + "\nk=1\r\n" + filler(piece, "[t]\r\nk=2")},
+        {"a section over borders", "[s]\r\n" + filler(2 * piece, "").replace('[', ';') + "k=1\r\n[t]\r\nk=2\r\n"},
+        {"only the first counts",  filler(piece, "[S]\r\nk=1\r\n[t]\r\nk=2\r\n") + filler(piece, "[s]\r\nk=3\r\nj=4\r\n")},
+        {"a line over the buffer", "[s]\r\nj=" + QByteArray(3 * piece, 'x') + "\r\nk=1\n   [t]\nk=2"},
+        {"a section missing",      filler(2 * piece, "[t]\r\nk=2\r\n")},
+        {"UTF-16",                 utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2")},
+    };
+    // clang-format on
+    TempFolder folder;
+    ProfileFileCache cache({"s", "t"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("var.ini", c.file);
+        const ProfileFile& file = cache.read(folder.pathText("var.ini"));
+        for (const char* section : {"s", "t"})
+            EXPECT_EQ(file.values(section, {"k", "j"}), readProfileValues(c.file, section, {"k", "j"})) << section;
+    }
 }
