@@ -118,6 +118,7 @@ QList<QImage> pictures(forms::Form* form)
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setTab(i);
             shots << form->grab().toImage();
+            uitest::screenshot(form, QStringLiteral("%1_%2_tab%3").arg(form->objectName(), tabs->objectName()).arg(i));
         }
     }
     return shots;
