@@ -118,7 +118,14 @@ void Form::setCancelButton(QAbstractButton* button)
 
 QWidget* Form::control(const QString& name) const
 {
+    if (QWidget* page = m_pendingPageOf.value(name))
+        const_cast<Form*>(this)->buildPage(page);
     return m_controls.value(name);
+}
+
+bool Form::has(const QString& name) const
+{
+    return m_controls.contains(name) || m_pendingPageOf.contains(name);
 }
 
 void Form::missingControl(const QString& name, const char* kind) const
@@ -126,61 +133,209 @@ void Form::missingControl(const QString& name, const char* kind) const
     qFatal("Form::get: the window \"%s\" has no %s named %s", qPrintable(windowTitle()), kind, qPrintable(name));
 }
 
+namespace {
+
+bool buildsLazily = true;
+
+// The kinds of control that Tab stops on.
+bool takesTabFocus(Kind kind)
+{
+    switch (kind) {
+    case Kind::TextBox: case Kind::Button: case Kind::CheckBox: case Kind::Option: case Kind::Combo: case Kind::Tabs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick: case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: case QEvent::Wheel: case QEvent::TouchBegin: case QEvent::TabletPress:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Form::setBuildsLazily(bool lazily)
+{
+    buildsLazily = lazily;
+}
+
+// A window opens as soon as what it shows is built: the controls of the tab pages not in front
+// make up most of a page's start-up time, so they are built right after the first paint, or
+// before, as soon as anything needs them.
 void Form::build(const Design& design)
 {
-    std::vector<std::pair<int, QWidget*>> ordered;
-    for (const Control& row : design) {
-        QWidget* container = this;
-        if (!row.parent.isEmpty()) {
-            const int colon = row.parent.indexOf(QLatin1Char(':'));
-            const QString parentName = colon < 0 ? row.parent : row.parent.left(colon);
-            QWidget* parent = m_controls.value(parentName);
-            Q_ASSERT_X(parent, "Form::build", qPrintable(row.name + QLatin1String(" in ") + row.parent));
-            if (colon >= 0)
-                container = static_cast<TabControl*>(parent)->page(row.parent.mid(colon + 1).toInt());
-            else
-                container = parent;
-        }
-        QWidget* widget = create(row, container);
-        widget->setObjectName(objectNameOf(row.name));
-        m_controls.insert(row.name, widget);
-        if (!row.fontFamily.isEmpty() || row.fontPixels > 0) {
-            QFont font = widget->font();
-            if (!row.fontFamily.isEmpty())
-                font.setFamily(row.fontFamily);
-            if (row.fontPixels > 0)
-                font.setPixelSize(row.fontPixels);
-            font.setBold(row.boldValue);
-            font.setItalic(row.italicValue);
-            if (auto* tabs = qobject_cast<TabControl*>(widget))
-                tabs->setTabFont(font);
-            else
-                widget->setFont(font);
-        }
-        if (row.autoSizeValue) {
-            widget->setProperty(kSizedToCaption, true);
-            widget->adjustSize();
-        }
-        widget->setEnabled(row.enabledValue);
-        widget->setVisible(row.visibleValue);
-        if (row.tabIndexValue >= 0)
-            ordered.emplace_back(row.tabIndexValue, widget);
-    }
-    for (QWidget* widget : m_controls)
-        if (auto* tabs = qobject_cast<TabControl*>(widget))
-            tabs->stackPages();
+    for (int position = 0; position < int(design.size()); ++position)
+        place(design[position], position);
 
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<QWidget*> tabOrder;
-    for (const auto& entry : ordered)
-        if (entry.second->focusPolicy() & Qt::TabFocus)
-            tabOrder.append(entry.second);
-    for (int i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The first control of the tab order holds the focus when the window opens.
+    const Control* first = nullptr;
+    for (const Control& row : design)
+        if (row.tabIndexValue >= 0 && takesTabFocus(row.kind) && (!first || row.tabIndexValue < first->tabIndexValue))
+            first = &row;
+    if (first)
+        control(first->name);
+    const QList<QWidget*> tabOrder = orderTabs();
     if (!tabOrder.isEmpty())
         tabOrder.first()->setFocus();
+}
+
+QWidget* Form::pendingPageFor(const Control& row) const
+{
+    if (row.parent.isEmpty())
+        return nullptr;
+    const int colon = row.parent.indexOf(QLatin1Char(':'));
+    const QString parentName = colon < 0 ? row.parent : row.parent.left(colon);
+    if (QWidget* page = m_pendingPageOf.value(parentName))
+        return page;
+    if (colon < 0 || !buildsLazily)
+        return nullptr;
+    auto* tabs = qobject_cast<TabControl*>(m_controls.value(parentName));
+    const int tab = row.parent.mid(colon + 1).toInt();
+    QWidget* page = tabs && tab != tabs->tab() ? tabs->page(tab) : nullptr;
+    return page == m_buildingPage ? nullptr : page;
+}
+
+void Form::place(const Control& row, int position)
+{
+    QWidget* page = pendingPageFor(row);
+    if (!page) {
+        buildRow(row, position);
+        return;
+    }
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingPage& p) { return p.page == page; });
+    if (pending == m_pending.end())
+        pending = m_pending.insert(m_pending.end(), PendingPage{page, {}, {}});
+    pending->rows.emplace_back(position, row);
+    m_pendingPageOf.insert(row.name, page);
+}
+
+void Form::buildRow(const Control& row, int position)
+{
+    QWidget* container = this;
+    if (!row.parent.isEmpty()) {
+        const int colon = row.parent.indexOf(QLatin1Char(':'));
+        const QString parentName = colon < 0 ? row.parent : row.parent.left(colon);
+        QWidget* parent = m_controls.value(parentName);
+        Q_ASSERT_X(parent, "Form::build", qPrintable(row.name + QLatin1String(" in ") + row.parent));
+        if (colon >= 0)
+            container = static_cast<TabControl*>(parent)->page(row.parent.mid(colon + 1).toInt());
+        else
+            container = parent;
+    }
+    QWidget* widget = create(row, container);
+    widget->setObjectName(objectNameOf(row.name));
+    m_controls.insert(row.name, widget);
+    if (!row.fontFamily.isEmpty() || row.fontPixels > 0) {
+        QFont font = widget->font();
+        if (!row.fontFamily.isEmpty())
+            font.setFamily(row.fontFamily);
+        if (row.fontPixels > 0)
+            font.setPixelSize(row.fontPixels);
+        font.setBold(row.boldValue);
+        font.setItalic(row.italicValue);
+        if (auto* tabs = qobject_cast<TabControl*>(widget))
+            tabs->setTabFont(font);
+        else
+            widget->setFont(font);
+    }
+    if (row.autoSizeValue) {
+        widget->setProperty(kSizedToCaption, true);
+        widget->adjustSize();
+    }
+    widget->setEnabled(row.enabledValue);
+    widget->setVisible(row.visibleValue);
+    if (row.tabIndexValue >= 0)
+        m_ordered.emplace_back(row.tabIndexValue, position, widget);
+    if (auto* tabs = qobject_cast<TabControl*>(widget)) {
+        // A tab brought to the front of a window on the screen shows its page at once.
+        connect(tabs, &TabControl::tabChanged, this, [this, tabs] {
+            if (isVisible())
+                buildPage(tabs->page(tabs->tab()));
+        });
+    }
+}
+
+void Form::buildPage(QWidget* page)
+{
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingPage& p) { return p.page == page; });
+    if (pending == m_pending.end())
+        return;
+    const PendingPage taken = std::move(*pending);
+    m_pending.erase(pending);
+    for (const auto& [position, row] : taken.rows)
+        m_pendingPageOf.remove(row.name);
+    // Rows of a tab control's own pages on this page wait again, for their own pages.
+    m_buildingPage = page;
+    for (const auto& [position, row] : taken.rows)
+        place(row, position);
+    m_buildingPage = nullptr;
+    orderTabs();
+    if (isVisible())
+        buildFrontPages();
+    for (const std::function<void()>& work : taken.work)
+        work();
+    if (m_pending.empty() && std::exchange(m_guarding, false))
+        qApp->removeEventFilter(this);
+}
+
+void Form::buildAll()
+{
+    while (!m_pending.empty())
+        buildPage(m_pending.front().page);
+}
+
+void Form::buildFrontPages()
+{
+    for (bool built = true; built;) {
+        built = false;
+        for (const PendingPage& pending : m_pending) {
+            TabControl* tabs = nullptr;
+            int index = -1;
+            TabControl::pageOf(pending.page, &tabs, &index);
+            if (tabs && tabs->tab() == index) {
+                buildPage(pending.page);
+                built = true;
+                break;
+            }
+        }
+    }
+}
+
+void Form::whenBuilt(const QString& name, std::function<void()> work)
+{
+    QWidget* page = m_pendingPageOf.value(name);
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingPage& p) { return p.page == page; });
+    if (page && pending != m_pending.end())
+        pending->work.push_back(std::move(work));
+    else
+        work();
+}
+
+QList<QWidget*> Form::orderTabs()
+{
+    // The tab order of the whole window, over what is built so far: the same stable order of
+    // the design's tab indexes, whichever pages were built first.
+    std::sort(m_ordered.begin(), m_ordered.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (QWidget* widget : std::as_const(m_controls))
+        if (auto* tabs = qobject_cast<TabControl*>(widget))
+            tabs->stackPages();
+    QList<QWidget*> tabOrder;
+    for (const auto& entry : m_ordered)
+        if (std::get<2>(entry)->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(std::get<2>(entry));
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    return tabOrder;
 }
 
 QWidget* Form::create(const Control& row, QWidget* container)
@@ -272,8 +427,20 @@ QWidget* Form::create(const Control& row, QWidget* container)
     return widget;
 }
 
+bool Form::event(QEvent* event)
+{
+    // The rest is built once the window is on the screen, before the user can reach it.
+    if (event->type() == QEvent::Paint && !m_pending.empty() && !m_completionPosted) {
+        m_completionPosted = true;
+        QMetaObject::invokeMethod(this, &Form::buildAll, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->isWidgetType() && isInput(event->type()) && !m_pending.empty())
+        buildAll();
     if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) && !static_cast<QWidget*>(watched)->hasFocus())
         return true;
     return QWidget::eventFilter(watched, event);
@@ -283,6 +450,7 @@ bool Form::focusNextPrevChild(bool next)
 {
     // Only the group's tab stop takes the focus from Tab, and none of the group the focus is
     // leaving. The others are taken out of the Tab order for this one move.
+    buildAll();
     QWidget* focus = focusWidget();
     std::vector<std::pair<QAbstractButton*, Qt::FocusPolicy>> skipped;
     for (const QButtonGroup* group : std::as_const(m_optionGroups)) {
@@ -326,6 +494,12 @@ void Form::showEvent(QShowEvent* event)
     // A load step may leave another tab in front than the one of the first control: the
     // window opens on the tab the load chose, its focus on that tab's first control in the
     // Tab order (or the first control in sight when that tab holds none).
+    buildFrontPages();
+    if (!m_pending.empty() && !m_guarding) {
+        // Input that comes before the first paint does not meet a window half built.
+        m_guarding = true;
+        qApp->installEventFilter(this);
+    }
     if (QWidget* focus = focusWidget(); focus && !TabControl::isInFront(focus)) {
         QWidget* inSight = nullptr;
         for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {

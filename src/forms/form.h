@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -104,6 +105,7 @@ public:
 
     Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design);
 
+    // The named control, built first if its tab page was not built yet.
     QWidget* control(const QString& name) const;
     // The named control as a T. A name the design lacks, or a control of another kind, is a
     // fault in the program's tables: it stops the program at once, naming the control, in
@@ -115,6 +117,21 @@ public:
             missingControl(name, T::staticMetaObject.className());
         return widget;
     }
+    // Whether the design has a control of that name, built or not.
+    bool has(const QString& name) const;
+    // Whether the named control exists as a widget yet.
+    bool isBuilt(const QString& name) const { return m_controls.contains(name); }
+    // Runs work once the named control is built: at once when it is, else when its tab page
+    // is. Work for one page runs in the order it was asked for.
+    void whenBuilt(const QString& name, std::function<void()> work);
+    // Builds the controls of every tab page not built yet. Whatever walks all the window's
+    // widgets calls it first.
+    void buildAll();
+    bool isComplete() const { return m_pending.empty(); }
+    // Whether the pages of the tabs not in front wait to be built until they are needed; the
+    // eager build is the reference the lazy one is compared with.
+    static void setBuildsLazily(bool lazily);
+
     // Places the window at the centre of its screen, outer frame included.
     void centerOnScreen();
     // A window with a sizable border: it opens at its designed size, has minimise and
@@ -139,6 +156,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab stop once on each option group, on its chosen option.
     bool focusNextPrevChild(bool next) override;
@@ -151,10 +169,29 @@ public:
 
 private:
     [[noreturn]] void missingControl(const QString& name, const char* kind) const;
+    struct PendingPage {
+        QWidget* page;
+        std::vector<std::pair<int, Control>> rows; // with their places in the design
+        std::vector<std::function<void()>> work;
+    };
+
     void build(const Design& design);
+    void place(const Control& row, int position);
+    QWidget* pendingPageFor(const Control& row) const;
+    void buildRow(const Control& row, int position);
+    void buildPage(QWidget* page);
+    void buildFrontPages();
+    QList<QWidget*> orderTabs();
     QWidget* create(const Control& row, QWidget* container);
 
     QHash<QString, QWidget*> m_controls;
+    std::vector<PendingPage> m_pending; // in design order
+    QHash<QString, QWidget*> m_pendingPageOf;
+    // The controls with a tab index: index, place in the design, control.
+    std::vector<std::tuple<int, int, QWidget*>> m_ordered;
+    bool m_completionPosted = false;
+    bool m_guarding = false;
+    QWidget* m_buildingPage = nullptr;
     // One group per container that holds option buttons, as the designs group them.
     QHash<QWidget*, QButtonGroup*> m_optionGroups;
     QAbstractButton* m_cancelButton = nullptr;

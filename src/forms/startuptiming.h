@@ -45,11 +45,15 @@ public:
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->windowHandle() == window)
                     shown = widget;
+            // A user's click comes after what the window finishes right after its first paint
+            // (posted while it paints): the click is posted behind it.
             QMetaObject::invokeMethod(qApp, [shown, name = m_button] {
-                auto* button = shown ? shown->findChild<QAbstractButton*>(name) : nullptr;
-                if (!button || !button->isEnabled())
-                    std::_Exit(3);
-                button->click();
+                QMetaObject::invokeMethod(qApp, [shown, name] {
+                    auto* button = shown ? shown->findChild<QAbstractButton*>(name) : nullptr;
+                    if (!button || !button->isEnabled())
+                        std::_Exit(3);
+                    button->click();
+                }, Qt::QueuedConnection);
             }, Qt::QueuedConnection);
         } else if (window != m_first) {
             // Another window after the click (a refusal, a question): the click did not end

@@ -150,10 +150,12 @@ const page::PageSpec& armatureSpec()
 
 CArmatureForm::CArmatureForm() : page::SettingsPage(kSpec, armatureDesign())
 {
-    connect(get<QRadioButton>("Option5"), &QRadioButton::clicked, this,
-            [this] { SetLayerNumbering(get<QRadioButton>("Option5")->isChecked()); });
-    connect(get<QRadioButton>("Option6"), &QRadioButton::clicked, this,
-            [this] { SetLayerNumbering(!get<QRadioButton>("Option6")->isChecked()); });
+    whenBuilt(QStringLiteral("Option5"), [this] {
+        connect(get<QRadioButton>("Option5"), &QRadioButton::clicked, this,
+                [this] { SetLayerNumbering(get<QRadioButton>("Option5")->isChecked()); });
+        connect(get<QRadioButton>("Option6"), &QRadioButton::clicked, this,
+                [this] { SetLayerNumbering(!get<QRadioButton>("Option6")->isChecked()); });
+    });
 }
 
 void CArmatureForm::SetLayerNumbering(bool roman)

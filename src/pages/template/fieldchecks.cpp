@@ -92,9 +92,12 @@ FieldChecks::FieldChecks(forms::Form& form, store::Group group, const std::vecto
                          std::vector<QWidget*> leavingButtons, QWidget* aboutButton)
     : QObject(&form), m_form(form), m_group(group), m_leaving(std::move(leavingButtons)), m_about(aboutButton)
 {
-    for (const Setting& setting : settings)
-        if (setting.isField())
-            m_fields.insert(form.get<QLineEdit>(QString::fromLatin1(setting.control)), &setting);
+    for (const Setting& setting : settings) {
+        if (!setting.isField())
+            continue;
+        const QString name = QString::fromLatin1(setting.control);
+        form.whenBuilt(name, [this, name, &setting] { m_fields.insert(m_form.get<QLineEdit>(name), &setting); });
+    }
     // One filter for the whole application: presses anywhere in the window are looked at
     // before they move the focus, and the fields' own focus events pass here too.
     qApp->installEventFilter(this);

@@ -28,7 +28,12 @@ void setPairChosen(forms::Form& form, const QString& pair, bool chosen)
 
 bool isPicturePair(const forms::Form& form, const char* member)
 {
-    return !form.control(QLatin1String(member)) && form.control(item(QLatin1String(member), 0));
+    return !form.has(QLatin1String(member)) && form.has(item(QLatin1String(member), 0));
+}
+
+QString memberControl(const forms::Form& form, const char* member)
+{
+    return isPicturePair(form, member) ? item(QLatin1String(member), 0) : QString(QLatin1String(member));
 }
 
 void showMember(forms::Form& form, const Setting& picker, const Member& member)

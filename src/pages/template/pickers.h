@@ -18,6 +18,9 @@ struct Setting;
 bool isPairChosen(const forms::Form& form, const QString& pair);
 void setPairChosen(forms::Form& form, const QString& pair, bool chosen);
 bool isPicturePair(const forms::Form& form, const char* member);
+// The control that holds a member's state: its option or check box, or a picture pair's
+// selected look.
+QString memberControl(const forms::Form& form, const char* member);
 
 // Chooses a member of a picker: its pair chosen, every other pair of the choice not, its
 // preview elements shown and the choice's other elements hidden.

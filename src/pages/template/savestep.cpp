@@ -449,6 +449,7 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec)
 
 bool saveSettings(forms::Form& form, const PageSpec& spec)
 {
+    form.buildAll();
     const SavePlan plan = planSave(form, spec);
     QString error = plan.refusal;
     lsp::SaveState state = lsp::SaveState::NothingWritten;

@@ -206,11 +206,8 @@ bool isTextRow(const Setting& setting)
     return setting.shown == Shown::Text;
 }
 
-void fillRow(forms::Form& form, store::Group group, const Setting& setting)
+void fillRow(forms::Form& form, store::Group group, const Setting& setting, const store::Value& stored)
 {
-    if (!setting.key)
-        return;
-    const store::Value& stored = storedValue(group, QLatin1String(setting.key));
     QWidget* control = setting.control ? form.control(QLatin1String(setting.control)) : nullptr;
     switch (setting.shown) {
     case Shown::Text:
@@ -241,12 +238,22 @@ void fillRow(forms::Form& form, store::Group group, const Setting& setting)
 
 void fillFromStore(forms::Form& form, store::Group group, const Settings& settings)
 {
+    // Each row shows the value read now, once its controls are built.
+    const auto fill = [&](const Setting& setting) {
+        if (!setting.key)
+            return;
+        const QString anchor = setting.control ? QLatin1String(setting.control)
+                                               : memberControl(form, setting.members.front().control);
+        form.whenBuilt(anchor, [&form, group, &setting, stored = storedValue(group, QLatin1String(setting.key))] {
+            fillRow(form, group, setting, stored);
+        });
+    };
     for (const Setting& setting : settings)
         if (isTextRow(setting))
-            fillRow(form, group, setting);
+            fill(setting);
     for (const Setting& setting : settings)
         if (!isTextRow(setting))
-            fillRow(form, group, setting);
+            fill(setting);
 }
 
 } // namespace page

@@ -61,29 +61,36 @@ void SettingsPage::wireFrame()
 
     for (const Setting& setting : m_spec.settings) {
         if (!setting.members.empty() && isPicturePair(*this, setting.members.front().control))
-            connectPicker(*this, setting);
+            whenBuilt(memberControl(*this, setting.members.front().control),
+                      [this, &setting] { connectPicker(*this, setting); });
         // A check box that shows and hides controls does so whoever changes it, the load step too.
         if (setting.shown == Shown::CheckBox && !(setting.members[0].shows + setting.members[1].shows).isEmpty())
-            connect(get<QCheckBox>(QLatin1String(setting.control)), &QCheckBox::toggled, this,
-                    [this, &setting] { showElementsOf(*this, setting, *chosenMember(*this, setting)); });
+            whenBuilt(QLatin1String(setting.control), [this, &setting] {
+                connect(get<QCheckBox>(QLatin1String(setting.control)), &QCheckBox::toggled, this,
+                        [this, &setting] { showElementsOf(*this, setting, *chosenMember(*this, setting)); });
+            });
     }
     for (const ListButtons& buttons : m_spec.lists) {
-        auto* list = get<QComboBox>(QLatin1String(buttons.list));
-        QPushButton* remove = button(*this, buttons.remove);
-        connect(button(*this, buttons.add), &QPushButton::clicked, this, [list, remove, buttons] {
-            if (buttons.numbersOnly)
-                AddSpacingEntry(list, remove);
-            else
-                AddListEntry(list, remove);
+        whenBuilt(QLatin1String(buttons.list), [this, buttons] {
+            auto* list = get<QComboBox>(QLatin1String(buttons.list));
+            QPushButton* remove = button(*this, buttons.remove);
+            connect(button(*this, buttons.add), &QPushButton::clicked, this, [list, remove, buttons] {
+                if (buttons.numbersOnly)
+                    AddSpacingEntry(list, remove);
+                else
+                    AddListEntry(list, remove);
+            });
+            connect(remove, &QPushButton::clicked, this, [list, remove] { RemoveListEntry(list, remove); });
         });
-        connect(remove, &QPushButton::clicked, this, [list, remove] { RemoveListEntry(list, remove); });
     }
     for (const FileButton& file : m_spec.files) {
-        connect(button(*this, file.button), &QPushButton::clicked, this, [this, file] {
-            if (file.field)
-                PickFilePath(m_dialog, get<QLineEdit>(QLatin1String(file.field)), file.titleLegend, file.filterLegend);
-            else
-                ShowPickedFile(m_dialog, QString::fromUtf8(file.fixedTitle), QString::fromUtf8(file.fixedFilter));
+        whenBuilt(QLatin1String(file.button), [this, file] {
+            connect(button(*this, file.button), &QPushButton::clicked, this, [this, file] {
+                if (file.field)
+                    PickFilePath(m_dialog, get<QLineEdit>(QLatin1String(file.field)), file.titleLegend, file.filterLegend);
+                else
+                    ShowPickedFile(m_dialog, QString::fromUtf8(file.fixedTitle), QString::fromUtf8(file.fixedFilter));
+            });
         });
     }
 }
@@ -105,8 +112,7 @@ void SettingsPage::load()
     captionFrame();
     if (tabControl()) {
         SetTabCaptions(m_spec.tabLegends);
-        for (const Caption& caption : m_spec.tabCaptions.at(0))
-            setCaption(control(QLatin1String(caption.control)), legends::GetLegends(caption.legend));
+        captionControls(m_spec.tabCaptions.at(0));
     }
 
     if (m_spec.reloadsInstallIni)
@@ -155,8 +161,16 @@ void SettingsPage::CaptionTabControls()
     const int tab = tabControl()->tab();
     if (tab < 0 || tab >= int(m_spec.tabCaptions.size()))
         return;
-    for (const Caption& caption : m_spec.tabCaptions[tab])
-        setCaption(control(QLatin1String(caption.control)), legends::GetLegends(caption.legend));
+    captionControls(m_spec.tabCaptions[tab]);
+}
+
+void SettingsPage::captionControls(const std::vector<Caption>& captions)
+{
+    // The legends of the language of now, shown once their controls are built.
+    for (const Caption& caption : captions) {
+        const QString name = QLatin1String(caption.control);
+        whenBuilt(name, [this, name, text = legends::GetLegends(caption.legend)] { setCaption(control(name), text); });
+    }
 }
 
 void SettingsPage::saveAndQuit()

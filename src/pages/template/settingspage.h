@@ -111,6 +111,7 @@ protected:
 
 private:
     void wireFrame();
+    void captionControls(const std::vector<Caption>& captions);
     const PageSpec& m_spec;
 };
 

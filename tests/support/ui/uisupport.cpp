@@ -200,13 +200,32 @@ QWidget* control(QWidget* window, const QString& name)
     return window ? window->findChild<QWidget*>(forms::objectNameOf(name)) : nullptr;
 }
 
+namespace {
+
+// A window on the screen builds the pages of its tabs not in front after its first paint,
+// before any input: a user meets it whole.
+void waitUntilWindowsAreWhole()
+{
+    QTest::qWaitFor([] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<forms::Form*>(window); form && form->isVisible() && !form->isComplete())
+                return false;
+        return true;
+    }, 2000);
+}
+
+} // namespace
+
 bool showAndActivate(QWidget* window)
 {
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return false;
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    waitUntilWindowsAreWhole();
+    return true;
 }
 
 void click(QWidget* window, const QString& name)
@@ -242,6 +261,7 @@ QString focusName()
 void settle()
 {
     QCoreApplication::processEvents();
+    waitUntilWindowsAreWhole();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
