@@ -430,11 +430,23 @@ QWidget* Form::create(const Control& row, QWidget* container)
 bool Form::event(QEvent* event)
 {
     // The rest is built once the window is on the screen, before the user can reach it.
-    if (event->type() == QEvent::Paint && !m_pending.empty() && !m_completionPosted) {
-        m_completionPosted = true;
-        QMetaObject::invokeMethod(this, &Form::buildAll, Qt::QueuedConnection);
-    }
+    if (event->type() == QEvent::Paint && !std::exchange(m_painted, true))
+        QMetaObject::invokeMethod(this, &Form::finishAfterFirstPaint, Qt::QueuedConnection);
     return QWidget::event(event);
+}
+
+void Form::afterFirstPaint(std::function<void()> work)
+{
+    m_afterFirstPaint.push_back(std::move(work));
+    if (m_painted)
+        QMetaObject::invokeMethod(this, &Form::finishAfterFirstPaint, Qt::QueuedConnection);
+}
+
+void Form::finishAfterFirstPaint()
+{
+    buildAll();
+    for (const std::function<void()>& work : std::exchange(m_afterFirstPaint, {}))
+        work();
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event)

@@ -128,6 +128,10 @@ public:
     // widgets calls it first.
     void buildAll();
     bool isComplete() const { return m_pending.empty(); }
+    // Runs work right after the window's first paint (at once on a window already painted):
+    // for what the user need not wait for before seeing the window.
+    void afterFirstPaint(std::function<void()> work);
+    bool hasWorkAfterFirstPaint() const { return !m_afterFirstPaint.empty(); }
     // Whether the pages of the tabs not in front wait to be built until they are needed; the
     // eager build is the reference the lazy one is compared with.
     static void setBuildsLazily(bool lazily);
@@ -181,6 +185,7 @@ private:
     void buildRow(const Control& row, int position);
     void buildPage(QWidget* page);
     void buildFrontPages();
+    void finishAfterFirstPaint();
     QList<QWidget*> orderTabs();
     QWidget* create(const Control& row, QWidget* container);
 
@@ -189,7 +194,8 @@ private:
     QHash<QString, QWidget*> m_pendingPageOf;
     // The controls with a tab index: index, place in the design, control.
     std::vector<std::tuple<int, int, QWidget*>> m_ordered;
-    bool m_completionPosted = false;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
     bool m_guarding = false;
     QWidget* m_buildingPage = nullptr;
     // One group per container that holds option buttons, as the designs group them.

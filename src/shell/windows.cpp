@@ -72,8 +72,9 @@ forms::Form* showWindow(Window window)
         return nullptr;
     forms::Form* form = factory();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // The icon is drawn from its picture once the window is on the screen.
     if (const QString icon = registry().icons.value(window); !icon.isEmpty())
-        form->setWindowIcon(forms::pictureIcon(icon));
+        form->afterFirstPaint([form, icon] { form->setWindowIcon(forms::pictureIcon(icon)); });
     registry().loaded.insert(window, form);
     QObject::connect(form, &forms::Form::unloading, [window, form] {
         if (registry().loaded.value(window) == form)

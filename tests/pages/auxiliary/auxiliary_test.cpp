@@ -410,6 +410,7 @@ TEST_F(AuxiliaryPages, WindowsDesignedWithAnIconShowOneAndTheOthersNone)
         standInFor(window); // a page not built yet still gets its icon
         forms::Form* form = shell::showWindow(window);
         ASSERT_TRUE(form);
+        uitest::settle(); // drawn once the window is on the screen
         const QPixmap icon = form->windowIcon().pixmap(16, 16);
         ASSERT_FALSE(icon.isNull()) << ::testing::PrintToString(window);
         // Drawn, not blank: the picture has more than one colour.

@@ -208,7 +208,7 @@ void waitUntilWindowsAreWhole()
 {
     QTest::qWaitFor([] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<forms::Form*>(window); form && form->isVisible() && !form->isComplete())
+            if (auto* form = qobject_cast<forms::Form*>(window); form && form->isVisible() && (!form->isComplete() || form->hasWorkAfterFirstPaint()))
                 return false;
         return true;
     }, 2000);
