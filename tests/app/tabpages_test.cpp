@@ -9,6 +9,8 @@
 #include "app/startup.h"
 #include "forms/controls.h"
 #include "shell/windows.h"
+#include "store/loaders.h"
+#include "store/settingsstore.h"
 #include "support/ui/appsession.h"
 
 namespace app {
@@ -20,11 +22,46 @@ void PrintTo(const PageEntry& entry, std::ostream* out)
 
 namespace {
 
+// The stored values a page opens with: none, or every choice and check box on its first or
+// on its last member, so that what one row's value shows or hides meets the other rows'
+// values in both orders.
+enum class Stored { Nothing, FirstMembers, LastMembers };
+
+struct Case {
+    app::PageEntry page;
+    Stored stored;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    static const char* const names[] = {"Nothing", "FirstMembers", "LastMembers"};
+    *out << c.page.word << '_' << names[int(c.stored)];
+}
+
 // A page opens on what its front tabs show; the controls of the other tab pages are built
 // after the first paint, or as soon as something needs them. Built either way, the window is
 // the same.
-class TabPages : public uitest::AppSession, public ::testing::WithParamInterface<app::PageEntry> {
+class TabPages : public uitest::AppSession, public ::testing::WithParamInterface<Case> {
 protected:
+    void SetUp() override
+    {
+        uitest::AppSession::SetUp();
+        if (GetParam().stored == Stored::Nothing)
+            return;
+        const page::PageSpec& spec = GetParam().page.spec();
+        QString text = QLatin1Char('[') + store::sectionName(spec.group) + QLatin1String("]\r\n");
+        for (const page::Setting& setting : spec.settings) {
+            // The language is left alone: the demo has no other catalogue.
+            if (!setting.key || setting.members.empty() || QLatin1String(setting.key) == store::LanguageKey)
+                continue;
+            const page::Member& member = GetParam().stored == Stored::FirstMembers ? setting.members.front()
+                                                                                   : setting.members.back();
+            if (member.code)
+                text += QLatin1String(setting.key) + QLatin1Char('=') + QLatin1String(member.code) + QLatin1String("\r\n");
+        }
+        install.writeText(install.varIni(), text);
+    }
+
     void TearDown() override
     {
         forms::Form::setBuildsLazily(true);
@@ -34,8 +71,8 @@ protected:
     // Opens the page as start-up does, without letting a single event through.
     forms::Form* openUnsettled()
     {
-        app::Main({QLatin1String(GetParam().word)});
-        return shell::loadedWindow(GetParam().window);
+        app::Main({QLatin1String(GetParam().page.word)});
+        return shell::loadedWindow(GetParam().page.window);
     }
 
     void close()
@@ -128,7 +165,8 @@ TEST_P(TabPages, OpenOnTheFrontTabsAndAreWholeAfterTheFirstPaintAsIfBuiltAtOnce)
 {
     forms::Form* lazy = openUnsettled();
     ASSERT_TRUE(lazy);
-    EXPECT_EQ(lazy->isComplete(), !hasTabNotInFront(GetParam().design()));
+    if (GetParam().stored == Stored::Nothing)
+        EXPECT_EQ(lazy->isComplete(), !hasTabNotInFront(GetParam().page.design()));
     uitest::settle();
     ASSERT_TRUE(lazy->isComplete()) << "built after the first paint";
     const QStringList lazyStructure = structure(lazy);
@@ -154,7 +192,7 @@ TEST_P(TabPages, AFieldOfAPageNotBuiltYetTakesTheFocusAndBringsItsTab)
     forms::Form* form = openUnsettled();
     ASSERT_TRUE(form);
     QString name;
-    for (const page::Setting& setting : GetParam().spec().settings)
+    for (const page::Setting& setting : GetParam().page.spec().settings)
         if (setting.isField() && !form->isBuilt(QLatin1String(setting.control))) {
             name = QLatin1String(setting.control);
             break;
@@ -169,16 +207,20 @@ TEST_P(TabPages, AFieldOfAPageNotBuiltYetTakesTheFocusAndBringsItsTab)
     EXPECT_TRUE(field->isVisibleTo(form)) << qPrintable(name);
 }
 
-std::vector<app::PageEntry> pagesWithWords()
+std::vector<Case> cases()
 {
-    std::vector<app::PageEntry> pages;
+    std::vector<Case> all;
     for (const app::PageEntry& entry : app::pages())
         if (entry.word)
-            pages.push_back(entry);
-    return pages;
+            for (Stored stored : {Stored::Nothing, Stored::FirstMembers, Stored::LastMembers})
+                all.push_back({entry, stored});
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, TabPages, ::testing::ValuesIn(pagesWithWords()),
-                         [](const auto& info) { return std::string(info.param.word); });
+INSTANTIATE_TEST_SUITE_P(Pages, TabPages, ::testing::ValuesIn(cases()), [](const auto& info) {
+    std::ostringstream name;
+    PrintTo(info.param, &name);
+    return name.str();
+});
 
 } // namespace
