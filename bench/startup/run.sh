@@ -83,8 +83,10 @@ fresh_var_ini() {
   dd of="$save_ini" oflag=nocache conv=notrunc,fdatasync count=0 status=none
 }
 
-# One line per run: round, case, microseconds, peak kilobytes. Each round runs every case
-# once, so that a slow moment of the machine falls on all alike.
+# One line per run: round, case, microseconds, peak kilobytes. Each start-up case runs right
+# after a run of the bare window, and its ratios are taken to that run, so that a slow moment
+# of the machine falls on both alike. The saves come after every start-up round: the disk's
+# own work after a save (its journal, freeing the old file) would fall on whatever ran next.
 data="$work/rounds"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 record() {
@@ -93,16 +95,23 @@ record() {
   m=$("$@")
   if [ "$round" -ge 0 ]; then echo "$round $case $m" >>"$data"; fi
 }
+beside_bare() {
+  local case=$1
+  shift
+  record "bare~$case" measure "$bare"
+  record "$case" measure "$@"
+}
+export DREMLIN_EXIT_WHEN_SHOWN=1
 for ((round = -warmup; round < runs; round++)); do
-  export DREMLIN_EXIT_WHEN_SHOWN=1
-  record bare measure "$bare"
   export WINDIR="$work/demo/Windows"
-  record menu measure "$dremlin"
-  record VAbout measure "$dremlin" VAbout
-  for page in "${pages[@]}"; do record "$page" measure "$dremlin" "$page"; done
+  beside_bare menu "$dremlin"
+  beside_bare VAbout "$dremlin" VAbout
+  for page in "${pages[@]}"; do beside_bare "$page" "$dremlin" "$page"; done
   export WINDIR="$work/big/Windows"
-  for page in "${pages[@]}"; do record "big:$page" measure "$dremlin" "$page"; done
-  export WINDIR="$work/save/Windows"
+  for page in "${pages[@]}"; do beside_bare "big:$page" "$dremlin" "$page"; done
+done
+export WINDIR="$work/save/Windows"
+for ((round = -warmup; round < runs; round++)); do
   for page in "${pages[@]}"; do
     # Which of the two goes first changes from round to round.
     buttons=(CmdCancel cmdOK)
@@ -133,10 +142,11 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
     for (i = 2; i <= n; i++) { t = b[i]; for (j = i - 1; j > 0 && b[j] > t; j--) b[j + 1] = b[j]; b[j + 1] = t }
     return (n % 2) ? b[(n + 1) / 2] : (b[n / 2] + b[n / 2 + 1]) / 2
   }
-  # The median of a case over the rounds: of its time, of its time over the bare window time
-  # in the same round, of its peak memory over the bare window peak in the same round.
-  function summarise(c,   r, t, q, m) {
-    for (r = 0; r < runs; r++) { t[r + 1] = time[c, r]; q[r + 1] = time[c, r] / time["bare", r]; m[r + 1] = peak[c, r] / peak["bare", r] }
+  # The median of a case over the rounds: of its time, of its time over the time of the bare
+  # window run just before it, of its peak memory over that run peak.
+  function summarise(c,   r, t, q, m, b) {
+    b = ("bare~" c, 0) in time ? "bare~" c : "bare~menu"
+    for (r = 0; r < runs; r++) { t[r + 1] = time[c, r]; q[r + 1] = time[c, r] / time[b, r]; m[r + 1] = peak[c, r] / peak[b, r] }
     T = median(t, runs) / 1000; Q = median(q, runs); M = median(m, runs)
     for (r = 0; r < runs; r++) t[r + 1] = peak[c, r]
     P = median(t, runs) / 1024
@@ -145,7 +155,7 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
   { time[$2, $1] = $3; peak[$2, $1] = $4 }
   END {
     n = split(pages, page, " ")
-    summarise("bare")
+    summarise("bare~menu")
     printf "1. Start-up, launch to first window, demo installation\n"
     printf "%-22s %9s %7s %9s %5s   %9s %7s %9s %5s\n", "window", "time", "ratio", "target", "", "peak mem", "ratio", "target", ""
     printf "%-22s %6.1f ms %7s %9s %5s   %6.1f MB\n", "bare Qt window", T, "", "", "", P
@@ -174,5 +184,5 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
     printf "\n4. The run command, scripts/run-demo.sh VArm, nothing changed since the last build\n"
     printf "%-22s %6.1f ms %7s %9s %5s\n", "launch to window", T, "", "<= 1000 ms", mark(T <= 1000)
     printf "\n%d of %d targets met. %d rounds (after warm-up), medians; ratios are medians over the rounds\n", passed, checked, runs
-    printf "of the figure over the bare window figure of the same round. Load average: %s.\n", load
+    printf "of the figure over the figure of the bare window run just before it. Load average: %s.\n", load
   }' "$data"
