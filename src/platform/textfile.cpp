@@ -643,11 +643,6 @@ bool FileReplacement::prepare(const QString& pathText, const QList<QByteArrayVie
     return write(pathText, parts, error) && sync(error);
 }
 
-bool FileReplacement::prepare(const QString& pathText, const QByteArray& bytes, QString* error)
-{
-    return prepare(pathText, QList<QByteArrayView>{bytes}, error);
-}
-
 bool FileReplacement::commit(QString* error)
 {
     if (!m_pending || m_fd >= 0)

@@ -75,7 +75,6 @@ public:
 
     // The checks of checkReplaceFile, then the temporary file written and synced. The new
     // file takes the owner, group and permissions of the file it will replace.
-    bool prepare(const QString& pathText, const QByteArray& bytes, QString* error);
     bool prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
