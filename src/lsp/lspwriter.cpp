@@ -132,19 +132,28 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     platform::SaveLock lock;
     if (!lock.acquire(files.iniPath, error))
         return false;
-    const std::optional<QByteArray> oldIni = platform::readFileToReplace(files.iniPath, error);
+    // Open until the save ends: its bytes make the new var.ini, or put the old one back.
+    const std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(files.iniPath, error);
     if (!oldIni)
         return false;
-    // The new var.ini is written from the bytes just read and the new lines between them,
-    // without a copy of the whole file.
-    const platform::ProfileEdit iniEdit = platform::editProfile(*oldIni, files.iniWrites);
+    // The new var.ini is the old file's own ranges with the new lines between them, never a
+    // copy of the whole file; a var.ini unchanged since this run read it is not read again.
+    std::optional<platform::ProfileEdit> iniEdit;
+    if (files.iniAsRead)
+        iniEdit = files.iniAsRead->editAsRead(files.iniPath, *oldIni, files.iniWrites);
+    if (!iniEdit) {
+        const std::optional<QByteArray> bytes = oldIni->readAll(error);
+        if (!bytes)
+            return false;
+        iniEdit = platform::editProfile(*bytes, files.iniWrites);
+    }
 
     // Both new files are whole and on the disk before either replaces its file: a full disk
     // or a crash up to here leaves both old files. Both are written before either is synced,
     // so that the disk takes them together.
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
-    if (!newIni.write(files.iniPath, iniEdit.parts(), error) || !newLsp.write(files.lspPath, {*lsp}, error)
+    if (!newIni.write(files.iniPath, iniEdit->parts(), error) || !newLsp.write(files.lspPath, {*lsp}, error)
         || !newIni.sync(error) || !newLsp.sync(error)) {
         // A folder that takes no new file (installations that create both files and then lock
         // the folder) can still have both files written where they are.
@@ -154,8 +163,11 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         newLsp.discard();
         if (!exists(files.iniPath) || !exists(files.lspPath))
             return false;
-        const platform::InPlaceResult result =
-            platform::writeFilesInPlace({{files.iniPath, iniEdit.joined()}, {files.lspPath, *lsp}}, error);
+        const std::optional<QByteArray> oldBytes = oldIni->readAll(error);
+        if (!oldBytes)
+            return false;
+        const platform::InPlaceResult result = platform::writeFilesInPlace(
+            {{files.iniPath, platform::applyProfileWrites(*oldBytes, files.iniWrites)}, {files.lspPath, *lsp}}, error);
         if (state && result != platform::InPlaceResult::NothingWritten)
             *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::VarIniWritten;
         return result == platform::InPlaceResult::Written;
@@ -181,7 +193,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     QString undoReason;
     bool undone = false;
     if (iniExisted) {
-        undone = platform::replaceFile(files.iniPath, *oldIni, &undoReason);
+        undone = platform::replaceFile(files.iniPath, {oldIni->whole()}, &undoReason);
         // The reason alone: the message already names the file.
         undoReason = undoReason.section(u'\n', 1);
         if (!undoReason.isEmpty())

@@ -40,6 +40,9 @@ struct SaveFiles {
     QStringList lspLines;
     QString iniPath;
     QList<platform::ProfileWrite> iniWrites;
+    // What this run last read of var.ini, when it has: a var.ini unchanged since is not read
+    // again (see ProfileFileCache::editAsRead).
+    const platform::ProfileFileCache* iniAsRead = nullptr;
 };
 
 // What a save left on disk.

@@ -404,6 +404,11 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
     return values;
 }
 
+struct ExcerptPlace {
+    qsizetype excerpt; // in the kept bytes
+    qint64 file;
+};
+
 // The wanted sections of a cp1252 file read in pieces: the first section of each name, from
 // its header line up to the next section line, in the order of the file. Found in these bytes,
 // a wanted section reads as in the whole file, and the rest of the file is never kept.
@@ -435,14 +440,19 @@ public:
             });
             if (!m_keeping && m_missing == 0)
                 return false;
+            if (m_keeping)
+                m_places.push_back({m_bytes.size(), m_at + begin});
             keptFrom = begin;
             begin = nextSectionLine(u, line.next);
         }
         if (m_keeping)
             m_bytes.append(piece.sliced(keptFrom));
+        m_at += piece.size();
         return true;
     }
     QByteArray bytes() const { return m_bytes; }
+    // Where each kept section starts in bytes() and in the file, in the order of both.
+    const std::vector<ExcerptPlace>& places() const { return m_places; }
 
 private:
     NameIndex m_index;
@@ -450,6 +460,8 @@ private:
     qsizetype m_missing;
     bool m_keeping = false;
     QByteArray m_bytes;
+    qint64 m_at = 0; // where the piece being taken starts in the file
+    std::vector<ExcerptPlace> m_places;
 };
 
 } // namespace
@@ -678,7 +690,12 @@ QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>&
 
 void ProfileEdit::keep(qsizetype begin, qsizetype size)
 {
-    if (size > 0)
+    if (size <= 0)
+        return;
+    // Ranges that follow each other in the old file go out as one.
+    if (!pieces.empty() && !pieces.back().added && pieces.back().begin + pieces.back().size == begin)
+        pieces.back().size += size;
+    else
         pieces.push_back({false, begin, size});
 }
 
@@ -690,12 +707,16 @@ void ProfileEdit::add(const QByteArray& bytes)
     added += bytes;
 }
 
-QList<QByteArrayView> ProfileEdit::parts() const
+QList<FilePart> ProfileEdit::parts() const
 {
-    QList<QByteArrayView> parts;
+    QList<FilePart> parts;
     parts.reserve(qsizetype(pieces.size()));
-    for (const Piece& piece : pieces)
-        parts.append(QByteArrayView(piece.added ? added : old).sliced(piece.begin, piece.size));
+    for (const Piece& piece : pieces) {
+        if (!piece.added && oldFile >= 0)
+            parts.append(FilePart(oldFile, piece.begin, piece.size));
+        else
+            parts.append(QByteArrayView(piece.added ? added : old).sliced(piece.begin, piece.size));
+    }
     return parts;
 }
 
@@ -714,8 +735,8 @@ QByteArray ProfileEdit::joined() const
         return old;
     QByteArray bytes;
     bytes.reserve(size());
-    for (const QByteArrayView part : parts())
-        bytes.append(part);
+    for (const FilePart& part : parts())
+        bytes.append(part.bytes);
     return bytes;
 }
 
@@ -813,14 +834,17 @@ timespec coarse(timespec t)
     return t;
 }
 
+Stamp stampOf(const struct stat& info)
+{
+    return {true, info.st_dev, info.st_ino, info.st_size, coarse(info.st_mtim), coarse(info.st_ctim)};
+}
+
 Stamp stampOf(const std::optional<QString>& native)
 {
-    Stamp stamp;
     struct stat info {};
-    if (native && ::stat(QFile::encodeName(*native).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-        stamp = {true, info.st_dev, info.st_ino, info.st_size, coarse(info.st_mtim), coarse(info.st_ctim)};
-    }
-    return stamp;
+    if (native && ::stat(QFile::encodeName(*native).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return stampOf(info);
+    return {};
 }
 
 // How far apart two changes of a file may be and still get the same times. File systems that
@@ -855,6 +879,8 @@ struct ProfileFileCache::Data {
     QString pathText;
     Stamp stamp;
     bool settled = false; // the file had not changed for a while when it was read
+    bool whole = false;   // read whole (UTF-16), not as an excerpt
+    std::vector<ExcerptPlace> places;
     std::optional<ProfileFile> file;
 };
 
@@ -911,11 +937,74 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     }
     d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
+    d->whole = wide;
+    d->places = excerpt.places();
     if (d->file && d->pathText == pathText && d->file->bytes() == bytes)
         return *d->file;
     d->pathText = pathText;
     d->file.emplace(std::move(bytes), d->sections);
     return *d->file;
+}
+
+std::optional<ProfileEdit> ProfileFileCache::editAsRead(const QString& pathText, const FileToReplace& file,
+                                                        const QList<ProfileWrite>& writes) const
+{
+    if (!d->file || d->pathText != pathText || !d->settled || d->whole || !file.exists() || writes.isEmpty()
+        || !(stampOf(file.info()) == d->stamp))
+        return std::nullopt;
+    const QByteArray& kept = d->file->bytes();
+    const std::vector<ExcerptPlace>& places = d->places;
+    if (places.empty())
+        return std::nullopt;
+    // A section the file lacks would go at its very end, past what was kept.
+    QStringList written;
+    for (const ProfileWrite& write : writes)
+        written << write.section;
+    const std::vector<Span> spans = findSections(Narrow{reinterpret_cast<const uchar*>(kept.constData()), kept.size()}, written);
+    if (!std::all_of(spans.begin(), spans.end(), [](const Span& span) { return span.found(); }))
+        return std::nullopt;
+
+    // The kept sections are edited as one file: each runs to the next one's header there as
+    // it runs to the next header in the file. The other sections of the file go back between
+    // them, each gap just before the header that follows it: no edit touches a header line.
+    const ProfileEdit inKept = editProfile(kept, writes);
+    const auto sectionEnd = [&](std::size_t k) { // in the file
+        const qsizetype end = k + 1 < places.size() ? places[k + 1].excerpt : kept.size();
+        return places[k].file + (end - places[k].excerpt);
+    };
+    ProfileEdit out;
+    out.oldFile = file.fd();
+    out.added = inKept.added;
+    std::size_t next = 0; // the first kept section none of whose bytes went out yet
+    for (const ProfileEdit::Piece& piece : inKept.pieces) {
+        if (piece.added) {
+            out.pieces.push_back(piece);
+            continue;
+        }
+        for (qsizetype at = piece.begin, end = piece.begin + piece.size; at < end;) {
+            const auto after = std::upper_bound(places.begin(), places.end(), at,
+                                                [](qsizetype x, const ExcerptPlace& p) { return x < p.excerpt; });
+            if (after == places.begin())
+                return std::nullopt;
+            const std::size_t k = std::size_t(after - places.begin()) - 1;
+            if (k >= next) {
+                if (k != next || at != places[k].excerpt)
+                    return std::nullopt; // a section would lose the gap before it
+                const qint64 gapFrom = k == 0 ? 0 : sectionEnd(k - 1);
+                out.keep(gapFrom, places[k].file - gapFrom);
+                ++next;
+            }
+            const qsizetype stop = std::min(end, after == places.end() ? kept.size() : after->excerpt);
+            out.keep(places[k].file + (at - places[k].excerpt), stop - at);
+            at = stop;
+        }
+    }
+    if (next != places.size())
+        return std::nullopt;
+    out.keep(sectionEnd(places.size() - 1), file.size() - sectionEnd(places.size() - 1));
+    if (out.size() != inKept.size() - kept.size() + file.size())
+        return std::nullopt;
+    return out;
 }
 
 void simulateCoarseFileTimes(int seconds)

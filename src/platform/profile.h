@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/textfile.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,15 +82,19 @@ QByteArray applyProfileWrites(const QByteArray& file, const QList<ProfileWrite>&
 struct ProfileEdit {
     QByteArray old;   // the file the writes went into
     QByteArray added; // every new line, in order
+    // When set, the old file's ranges are ranges of this open file, unchanged since it was
+    // read, and old holds nothing: a large file that did not change is not read again.
+    int oldFile = -1;
     struct Piece {
-        bool added;       // from added, or else from old
+        bool added;       // from added, or else from the old file
         qsizetype begin;
         qsizetype size;
     };
     std::vector<Piece> pieces; // in file order, none empty
 
-    QList<QByteArrayView> parts() const;
+    QList<FilePart> parts() const;
     qsizetype size() const;
+    // Of an edit held in memory (oldFile not set):
     QByteArray joined() const;
     std::optional<char> lastByte() const;
     void keep(qsizetype begin, qsizetype size);
@@ -131,6 +137,13 @@ public:
     const ProfileFile& read(const QString& pathText, QString* problem = nullptr);
     // Drops what was read.
     void clear();
+    // The writes applied to the open file, as editProfile would apply them to its bytes,
+    // without reading it again: when it is the file last read here, unchanged since (the
+    // same identity, size and times, and read when it had not changed for a while), and every
+    // write goes into a section kept here that the file has. nullopt otherwise: the caller
+    // reads the file.
+    std::optional<ProfileEdit> editAsRead(const QString& pathText, const FileToReplace& file,
+                                          const QList<ProfileWrite>& writes) const;
 
 private:
     struct Data;

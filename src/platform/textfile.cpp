@@ -462,16 +462,14 @@ QString systemErrorReason(int errorNumber)
 
 namespace {
 
-// Writes every part in order, or fails with errno set; the simulated full disk writes what it
-// allows through the same calls and then fails as the system would. Putting old bytes back
-// where they were needs no new space, so that write is never made to fail.
-bool writeAll(int fd, QList<QByteArrayView> parts, bool mayFailSimulated = true)
+// The largest write asked of the system in one call.
+constexpr qint64 MaxCall = qint64(1) << 30;
+
+// Writes a run of parts held in memory, a few calls for many parts; written counts the bytes
+// of the whole file so far, against the simulated full disk's limit.
+bool writeBytes(int fd, QList<QByteArrayView> parts, qint64& written, qint64 limit)
 {
     constexpr int MaxVectors = 64;
-    constexpr qint64 MaxCall = qint64(1) << 30;
-    const qint64 limit = mayFailSimulated && g_writeFailureAfter >= 0 ? g_writeFailureAfter
-                                                                      : std::numeric_limits<qint64>::max();
-    qint64 written = 0;
     qsizetype first = 0;
     for (;;) {
         while (first < parts.size() && parts[first].isEmpty())
@@ -514,9 +512,76 @@ bool writeAll(int fd, QList<QByteArrayView> parts, bool mayFailSimulated = true)
     }
 }
 
+// Copies a range of another file: within the system where it can copy from file to file,
+// through a small buffer where it cannot (another disk, a file system without the call).
+bool copyRange(int fd, const FilePart& part, qint64& written, qint64 limit)
+{
+    bool withinSystem = true;
+    for (qint64 done = 0; done < part.size;) {
+        if (written >= limit) {
+            errno = ENOSPC;
+            return false;
+        }
+        const qint64 chunk = std::min({part.size - done, limit - written, MaxCall});
+        ssize_t n = 0;
+        if (withinSystem) {
+            loff_t from = part.offset + done;
+            n = ::copy_file_range(part.fd, &from, fd, nullptr, size_t(chunk), 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                withinSystem = false;
+                continue;
+            }
+        } else {
+            char buffer[64 * 1024];
+            n = ::pread(part.fd, buffer, size_t(std::min<qint64>(chunk, sizeof buffer)), part.offset + done);
+            if (n > 0) {
+                if (!writeBytes(fd, {QByteArrayView(buffer, n)}, written, limit))
+                    return false;
+                done += n;
+                continue;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The file came to an end before the range: it was cut while it was being saved.
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+        written += n;
+    }
+    return true;
+}
+
+// Writes every part in order, or fails with errno set; the simulated full disk writes what it
+// allows through the same calls and then fails as the system would. Putting old bytes back
+// where they were needs no new space, so that write is never made to fail.
+bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true)
+{
+    const qint64 limit = mayFailSimulated && g_writeFailureAfter >= 0 ? g_writeFailureAfter
+                                                                      : std::numeric_limits<qint64>::max();
+    qint64 written = 0;
+    for (qsizetype first = 0; first < parts.size();) {
+        if (parts[first].fd >= 0) {
+            if (!copyRange(fd, parts[first], written, limit))
+                return false;
+            ++first;
+            continue;
+        }
+        QList<QByteArrayView> run;
+        for (; first < parts.size() && parts[first].fd < 0; ++first)
+            run.append(parts[first].bytes);
+        if (!writeBytes(fd, run, written, limit))
+            return false;
+    }
+    return true;
+}
+
 bool writeAll(int fd, const QByteArray& bytes, bool mayFailSimulated = true)
 {
-    return writeAll(fd, QList<QByteArrayView>{bytes}, mayFailSimulated);
+    return writeAll(fd, QList<FilePart>{bytes}, mayFailSimulated);
 }
 
 // fsync is not offered everywhere (some network and user-space file systems): that is no
@@ -543,7 +608,7 @@ void FileReplacement::discard()
     m_pending = false;
 }
 
-bool FileReplacement::write(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+bool FileReplacement::write(const QString& pathText, const QList<FilePart>& parts, QString* error)
 {
     discard();
     m_newFileRefused = false;
@@ -638,7 +703,7 @@ bool FileReplacement::sync(QString* error)
     return false;
 }
 
-bool FileReplacement::prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+bool FileReplacement::prepare(const QString& pathText, const QList<FilePart>& parts, QString* error)
 {
     return write(pathText, parts, error) && sync(error);
 }
@@ -669,10 +734,10 @@ void syncFolder(const QString& nativeFolder)
 
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error)
 {
-    return replaceFile(pathText, QList<QByteArrayView>{bytes}, error);
+    return replaceFile(pathText, QList<FilePart>{bytes}, error);
 }
 
-bool replaceFile(const QString& pathText, const QList<QByteArrayView>& parts, QString* error)
+bool replaceFile(const QString& pathText, const QList<FilePart>& parts, QString* error)
 {
     FileReplacement replacement;
     if (!replacement.prepare(pathText, parts, error) || !replacement.commit(error))
@@ -690,17 +755,66 @@ QString cannotBeRead(const QString& reason)
 
 } // namespace
 
-std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
+FileToReplace::~FileToReplace()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileToReplace::FileToReplace(FileToReplace&& other) noexcept
+    : m_pathText(std::move(other.m_pathText)), m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info)
+{
+}
+
+FileToReplace& FileToReplace::operator=(FileToReplace&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_pathText = std::move(other.m_pathText);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_info = other.m_info;
+    }
+    return *this;
+}
+
+qint64 FileToReplace::size() const
+{
+    return m_fd >= 0 ? qint64(m_info.st_size) : 0;
+}
+
+std::optional<QByteArray> FileToReplace::readAll(QString* error) const
+{
+    if (m_fd < 0)
+        return QByteArray();
+    if (::lseek(m_fd, 0, SEEK_SET) == 0) {
+        if (std::optional<QByteArray> bytes = platform::readAll(m_fd, qsizetype(m_info.st_size)))
+            return bytes;
+    }
+    fail(error, m_pathText, cannotBeRead(systemErrorReason(errno)));
+    return std::nullopt;
+}
+
+std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error)
+{
+    FileToReplace file;
+    file.m_pathText = pathText;
     const std::optional<QString> native = nativePath(pathText);
     if (!native)
-        return QByteArray();
+        return file;
     QString why;
-    std::optional<QByteArray> bytes = readWholeFile(*native, &why);
-    if (bytes || why.isEmpty())
-        return bytes.value_or(QByteArray());
-    fail(error, pathText, cannotBeRead(why));
-    return std::nullopt;
+    file.m_fd = openRegular(*native, &why, &file.m_info);
+    if (file.m_fd < 0 && !why.isEmpty()) {
+        fail(error, pathText, cannotBeRead(why));
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
+{
+    const std::optional<FileToReplace> file = openFileToReplace(pathText, error);
+    return file ? file->readAll(error) : std::nullopt;
 }
 
 bool checkReadable(const QString& pathText, QString* error)

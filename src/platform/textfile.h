@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -57,8 +58,23 @@ std::optional<QStringList> readTextLines(const QString& pathText);
 // the user running the program or to the owner of what it points to: other links are
 // refused, naming the link.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
+
+// A part of a file's new content: bytes in memory, or a range of a file open for reading,
+// which the system copies from file to file without bringing it into the program's memory.
+struct FilePart {
+    FilePart(QByteArrayView bytes) : bytes(bytes) {}
+    FilePart(const QByteArray& bytes) : bytes(bytes) {}
+    FilePart(int fd, qint64 offset, qint64 size) : fd(fd), offset(offset), size(size) {}
+    qint64 length() const { return fd >= 0 ? size : bytes.size(); }
+
+    QByteArrayView bytes;
+    int fd = -1; // when set, the part is [offset, offset + size) of this file
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+
 // The same with the new bytes given as parts laid end to end, written as they are.
-bool replaceFile(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
+bool replaceFile(const QString& pathText, const QList<FilePart>& parts, QString* error);
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
 // caller that replaces two files writes both before putting either in place, so the two
@@ -75,11 +91,11 @@ public:
 
     // The checks of checkReplaceFile, then the temporary file written and synced. The new
     // file takes the owner, group and permissions of the file it will replace.
-    bool prepare(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
+    bool prepare(const QString& pathText, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
     // sync waits until they are there. Only a synced replacement can be committed.
-    bool write(const QString& pathText, const QList<QByteArrayView>& parts, QString* error);
+    bool write(const QString& pathText, const QList<FilePart>& parts, QString* error);
     bool sync(QString* error);
     // Renames the new version over the file; after a failure the old file is still there.
     bool commit(QString* error);
@@ -146,9 +162,39 @@ void setSaveLockWait(int milliseconds);
 // Makes the renames done in a folder durable (a crash just after a save keeps it).
 void syncFolder(const QString& nativeFolder);
 
+// A file a save is about to replace, open for reading until the save ends: its ranges go
+// into the new version without passing through memory, and can put it back after a failed
+// save, since an open file outlives its name. Not there (exists() false) when there is no
+// file yet.
+class FileToReplace {
+public:
+    FileToReplace() = default;
+    ~FileToReplace();
+    FileToReplace(FileToReplace&& other) noexcept;
+    FileToReplace& operator=(FileToReplace&& other) noexcept;
+
+    bool exists() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // As the file was when it was opened.
+    const struct stat& info() const { return m_info; }
+    qint64 size() const;
+    // All of it, or nullopt with error set to a message naming the file and the reason.
+    std::optional<QByteArray> readAll(QString* error) const;
+    FilePart whole() const { return {m_fd, 0, size()}; }
+
+private:
+    friend std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
+    QString m_pathText;
+    int m_fd = -1;
+    struct stat m_info {};
+};
+
+// Opens the file the path text names; a missing file, or a path text naming no local file,
+// gives one that does not exist. nullopt, with error set to a message in the program's
+// language, when the file exists but cannot be read.
+std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
 // The whole of a file the caller is about to replace: the empty array when there is no
-// file yet; nullopt, with error set to a message in the program's language, when it exists
-// but cannot be read.
+// file yet; nullopt, with error set, when it exists but cannot be read.
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
 // Refuses, as readFileToReplace would but without reading, a file that is there but cannot
 // be read, so that its save is not refused for another reason first.

@@ -345,6 +345,11 @@ platform::ProfileFileCache& varIni()
 
 } // namespace
 
+const platform::ProfileFileCache& varIniAsRead()
+{
+    return varIni();
+}
+
 void loadSection(Group group, QString* problem)
 {
     static const platform::ProfileFile noFile;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/profile.h"
 #include "store/settingsstore.h"
 
 #include <QString>
@@ -51,5 +52,7 @@ void LoadVarMetal();
 // file, no right to read it) is read as a missing one, every key its default; problem, when
 // given, is then set to a message naming the file and why, and emptied otherwise.
 void loadSection(Group group, QString* problem = nullptr);
+// What the loads of this run last read of var.ini, for a save that need not read it again.
+const platform::ProfileFileCache& varIniAsRead();
 
 } // namespace store

@@ -165,8 +165,9 @@ TEST_P(TabPages, OpenOnTheFrontTabsAndAreWholeAfterTheFirstPaintAsIfBuiltAtOnce)
 {
     forms::Form* lazy = openUnsettled();
     ASSERT_TRUE(lazy);
-    if (GetParam().stored == Stored::Nothing)
+    if (GetParam().stored == Stored::Nothing) {
         EXPECT_EQ(lazy->isComplete(), !hasTabNotInFront(GetParam().page.design()));
+    }
     uitest::settle();
     ASSERT_TRUE(lazy->isComplete()) << "built after the first paint";
     const QStringList lazyStructure = structure(lazy);

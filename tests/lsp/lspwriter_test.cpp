@@ -454,6 +454,41 @@ TEST(SaveFiles, TwoPagesSavedAtOnceIntoOneVarIniBothKeepTheirSettings)
     EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
 }
 
+// A page's save takes var.ini as the page read it only while nothing changed it since: a
+// save of another page in between is kept, and the file is otherwise exactly the old one with
+// the new lines.
+TEST(SaveFiles, AVarIniChangedSinceThePageReadItIsReadAgain)
+{
+    TempFolder folder;
+    // The other page's section comes first and grows: every byte after it moves.
+    QByteArray ini = "[Var_gene]\r\nother=0\r\n";
+    for (int k = 0; ini.size() < 512 * 1024; ++k)
+        ini += (k % 50 ? "k" + QByteArray::number(k) + "=x\r\n" : "[Other" + QByteArray::number(k) + "]\r\n");
+    ini += "[Var_arm]\r\nx_round=0\r\n[Last]\r\nk=x\r\n";
+    folder.write(Ini, ini);
+    ::usleep(60 * 1000); // so that the stamp of the file can be trusted
+    platform::ProfileFileCache asRead({"Var_arm", "Var_gene"});
+    asRead.read(folder.pathText(Ini));
+
+    QString error;
+    ASSERT_TRUE(save(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", 1), &error)) << error.toStdString();
+    lsp::SaveFiles arm = sectionSave(folder, "VAR_ARM.LSP", "Var_arm", 2);
+    arm.iniAsRead = &asRead;
+    ASSERT_TRUE(save(arm, &error)) << error.toStdString();
+    const QByteArray both = folder.read(Ini);
+    EXPECT_EQ(platform::readProfileValue(both, "Var_gene", "x_round"), "1");
+    EXPECT_TRUE(testsupport::sameBytes(
+        both, platform::applyProfileWrites(platform::applyProfileWrites(ini, {{"Var_gene", "x_round", "1"}}), arm.iniWrites)));
+
+    ::usleep(60 * 1000);
+    asRead.read(folder.pathText(Ini));
+    lsp::SaveFiles again = sectionSave(folder, "VAR_ARM.LSP", "Var_arm", 3);
+    again.iniAsRead = &asRead;
+    ASSERT_TRUE(save(again, &error)) << error.toStdString();
+    EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), platform::applyProfileWrites(both, again.iniWrites)));
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
+}
+
 // Another process saving into the folder: it holds the save lock from construction until
 // release() (or until it is killed).
 class SaveUnderWay {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::TempFolder;
@@ -355,7 +356,8 @@ TEST(ProfileWrite, PartsAreTheOldBytesAroundTheNewLines)
         const ProfileEdit edit = editProfile(c.before, writes);
         QByteArray joined;
         qsizetype kept = 0; // bytes taken from the old file where they are
-        for (const QByteArrayView part : edit.parts()) {
+        for (const FilePart& filePart : edit.parts()) {
+            const QByteArrayView part = filePart.bytes;
             joined += part;
             const bool inOld = part.data() >= c.before.constData() && part.data() < c.before.constData() + c.before.size();
             const bool inAdded = part.data() >= edit.added.constData()
@@ -388,7 +390,7 @@ TEST(ProfileWrite, AFullDiskAnywhereAmongManyPartsLeavesTheOldFile)
         writes.append({"s", "k" + QString::number(k), "new" + QString::number(k)});
     }
     ASSERT_GT(editProfile(before, writes).parts().size(), 128);
-    const qint64 firstPart = editProfile(before, writes).parts().constFirst().size();
+    const qint64 firstPart = editProfile(before, writes).parts().constFirst().length();
     for (const qint64 failAfter : {qint64(0), firstPart - 1, firstPart, firstPart + 3, qint64(after.size() / 2),
                                    qint64(after.size() - 1), qint64(after.size())}) {
         SCOPED_TRACE(failAfter);
@@ -444,17 +446,25 @@ TEST(ProfileFileCache, SeesAFileRewrittenWithinTheSameSecondWithTheSameSize)
     EXPECT_TRUE(stampShared) << "the two versions never shared a stamp: the case went unchecked";
 }
 
+namespace {
+
+// Other sections, about size bytes of them, then end.
+QByteArray filler(qsizetype size, const QByteArray& end)
+{
+    QByteArray bytes;
+    for (int n = 0; bytes.size() < size; ++n)
+        bytes += n % 40 ? "cle=valeur " + QByteArray::number(n) + "\r\n" : "[Autre" + QByteArray::number(n) + "]\r\n";
+    return bytes + end;
+}
+
+constexpr qsizetype piece = 128 * 1024; // the cache's reading buffer
+
+} // namespace
+
 // A large var.ini is scanned as it is read, a piece at a time, and only its wanted sections
 // are kept: whatever falls on the border of two pieces reads as in the whole file.
 TEST(ProfileFileCache, ReadsAsTheWholeFileWhereverThePiecesEnd)
 {
-    const auto filler = [](qsizetype size, const QByteArray& end) {
-        QByteArray bytes;
-        for (int n = 0; bytes.size() < size; ++n)
-            bytes += n % 40 ? "cle=valeur " + QByteArray::number(n) + "\r\n" : "[Autre" + QByteArray::number(n) + "]\r\n";
-        return bytes + end;
-    };
-    constexpr qsizetype piece = 128 * 1024; // the reading buffer
     // clang-format off
     const struct {
         const char* name;
@@ -477,5 +487,136 @@ TEST(ProfileFileCache, ReadsAsTheWholeFileWhereverThePiecesEnd)
         const ProfileFile& file = cache.read(folder.pathText("var.ini"));
         for (const char* section : {"s", "t"})
             EXPECT_EQ(file.values(section, {"k", "j"}), readProfileValues(c.file, section, {"k", "j"})) << section;
+    }
+}
+
+namespace {
+
+// Long enough after the last change of a file for the cache to trust its stamp.
+void letFilesSettle()
+{
+    ::usleep(60 * 1000);
+}
+
+const QList<ProfileWrite> sectionWrites = {{"s", "k", "2"}, {"S", "n", "3"}, {"t", "k", "9"}, {"T", "new", "x"}};
+
+} // namespace
+
+// A save into a var.ini unchanged since the cache read it edits the sections it kept and
+// takes every other byte from the file itself, never read again: the new file is exactly
+// the one an edit of the whole file makes.
+TEST(ProfileFileCache, EditsAFileUnchangedSinceItWasReadFromTheFileItself)
+{
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"sections far apart",        "[s]\r\nk=1\r\n" + filler(3 * piece, "[t]\r\nk=2\r\n") + filler(piece, "")},
+        {"other sections around",     filler(piece, "[s]\r\nk=1\r\n") + "[a]\r\nx=1\r\n[t]\r\nk=2\r\n[b]\r\ny=1"},
+        {"last line without its end", "[t]\r\nk=2\r\n[a]\r\nx=1\r\n" + filler(piece, "[s]\r\nk=1")},
+        {"side by side, then others", "[s]\r\n[t]\r\nk=2\r\n" + filler(piece, "")},
+        {"only the first counts",     filler(piece, "[S]\r\nk=1\r\n[t]\r\nk=2\r\n") + filler(piece, "[s]\r\nk=3\r\nj=4\r\n")},
+        {"CR LF cut by a border",     filler(piece - 7, "[s]\r") + "\nk=1\r\n" + filler(piece, "[t]\r\nk=2")},
+        {"blanks and bare LF",        "  [s]\nk=1\n;c\n   [t]\nk=2\n[a]\nx=1\n"},
+    };
+    // clang-format on
+    TempFolder folder;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        folder.write(QString::number(i), cases[i].file);
+    letFilesSettle();
+    ProfileFileCache cache({"s", "t", "u"});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString path = folder.pathText(QString::number(i));
+        cache.read(path);
+        const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+        ASSERT_TRUE(file && file->exists());
+        const std::optional<ProfileEdit> edit = cache.editAsRead(path, *file, sectionWrites);
+        ASSERT_TRUE(edit);
+        qint64 inMemory = 0;
+        for (const FilePart& part : edit->parts())
+            inMemory += part.fd < 0 ? part.length() : 0;
+        EXPECT_EQ(inMemory, edit->added.size()) << "only the new lines come from memory";
+        QString error;
+        ASSERT_TRUE(replaceFile(folder.pathText("new"), edit->parts(), &error)) << error.toStdString();
+        EXPECT_TRUE(testsupport::sameBytes(folder.read("new"), applyProfileWrites(cases[i].file, sectionWrites)));
+    }
+}
+
+// Whatever the cache cannot vouch for is left to a reading of the whole file.
+TEST(ProfileFileCache, LeavesToAFreshReadingWhatItCannotVouchFor)
+{
+    const QByteArray ini = filler(piece, "[s]\r\nk=1\r\n[t]\r\nk=2\r\n");
+    const QByteArray rewritten = QByteArray(ini).replace("k=1", "k=5");
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray file;
+        QList<ProfileWrite> writes;
+        bool changeAfterReading = false;
+        bool readRightAfterWriting = false;
+    } cases[] = {
+        {"a file changed since",          ini, sectionWrites, true},
+        {"a file read right after a change", ini, sectionWrites, false, true},
+        {"a section the cache keeps not", ini, {{"s", "k", "2"}, {"Autre0", "k", "2"}}},
+        {"a section the file lacks",      filler(piece, "[s]\r\nk=1\r\n"), sectionWrites},
+        {"a UTF-16 file",                 utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2"), sectionWrites},
+    };
+    // clang-format on
+    TempFolder folder;
+    ProfileFileCache cache({"s", "t"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("var.ini", c.file);
+        if (!c.readRightAfterWriting)
+            letFilesSettle();
+        const QString path = folder.pathText("var.ini");
+        cache.read(path);
+        if (c.changeAfterReading)
+            folder.write("var.ini", rewritten);
+        const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+        ASSERT_TRUE(file && file->exists());
+        EXPECT_FALSE(cache.editAsRead(path, *file, c.writes));
+    }
+    // Nor a file the cache read under another name.
+    folder.write("var.ini", ini);
+    folder.write("other.ini", ini);
+    letFilesSettle();
+    cache.read(folder.pathText("var.ini"));
+    const std::optional<FileToReplace> other = openFileToReplace(folder.pathText("other.ini"), nullptr);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(cache.editAsRead(folder.pathText("other.ini"), *other, sectionWrites));
+}
+
+// A disk that fills anywhere within the ranges copied from the old file, or between them,
+// leaves the old file whole and no temporary file.
+TEST(ProfileFileCache, AFullDiskWithinTheCopiedRangesLeavesTheOldFile)
+{
+    const QByteArray ini = filler(2 * piece, "[s]\r\nk=1\r\n") + filler(piece, "[t]\r\nk=2\r\n") + filler(piece, "");
+    const QByteArray after = applyProfileWrites(ini, sectionWrites);
+    TempFolder folder;
+    folder.write("var.ini", ini);
+    letFilesSettle();
+    ProfileFileCache cache({"s", "t"});
+    const QString path = folder.pathText("var.ini");
+    cache.read(path);
+    const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+    ASSERT_TRUE(file);
+    const std::optional<ProfileEdit> edit = cache.editAsRead(path, *file, sectionWrites);
+    ASSERT_TRUE(edit);
+    const qint64 firstRange = edit->parts().constFirst().length();
+    for (const qint64 failAfter : {qint64(0), qint64(4096), firstRange - 1, firstRange, firstRange + 5,
+                                   qint64(after.size() - 1), qint64(after.size())}) {
+        SCOPED_TRACE(failAfter);
+        testsupport::ScopedWriteFailure failure(failAfter);
+        QString error;
+        const bool written = replaceFile(folder.pathText("new.ini"), edit->parts(), &error);
+        EXPECT_EQ(written, failAfter == after.size()) << error.toStdString();
+        EXPECT_TRUE(testsupport::sameBytes(folder.read("var.ini"), ini));
+        EXPECT_EQ(folder.entries(), written ? (QStringList{"new.ini", "var.ini"}) : QStringList{"var.ini"});
+        if (written) {
+            EXPECT_TRUE(testsupport::sameBytes(folder.read("new.ini"), after));
+        }
     }
 }

@@ -434,6 +434,7 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec)
     files.lspPath = settings.text(store::Group::InstallInfo, store::key::VariablesDir) + QLatin1Char('\\')
                    + settings.text(store::Group::InstallInfo, store::key::CurrentUser) + QLatin1String(spec.save->lspFile);
     files.iniPath = store::varIniPath();
+    files.iniAsRead = &store::varIniAsRead();
     if (!store::userFolderKnown()) {
         plan.refusal = say("Le dossier des réglages des utilisateurs n'est pas indiqué dans « %1 » ([Chemins] Variables).",
                            "The folder of the users' settings is not given in “%1” ([Chemins] Variables).")

@@ -16,7 +16,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace testsupport {
+
+testing::AssertionResult sameBytes(const QByteArray& actual, const QByteArray& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 40);
+    std::ostringstream out;
+    out << actual.size() << " bytes where " << expected.size() << " were expected; they part at byte " << at
+        << ":\n  got      ";
+    PrintTo(actual.mid(from, 80), &out);
+    out << "\n  expected ";
+    PrintTo(expected.mid(from, 80), &out);
+    return testing::AssertionFailure() << out.str();
+}
 
 TempFolder::TempFolder()
 {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <ostream>
 
+#include <gtest/gtest.h>
+
 // Readable test failures for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -36,6 +38,9 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
 }
 
 namespace testsupport {
+
+// Two large files compared, a failure showing where they part rather than both whole.
+testing::AssertionResult sameBytes(const QByteArray& actual, const QByteArray& expected);
 
 // A fresh folder removed at the end of the test, with byte-level helpers.
 class TempFolder {

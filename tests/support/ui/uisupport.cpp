@@ -206,7 +206,8 @@ namespace {
 // before any input: a user meets it whole.
 void waitUntilWindowsAreWhole()
 {
-    QTest::qWaitFor([] {
+    // A window never whole fails the test that then looks at it.
+    (void)QTest::qWaitFor([] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<forms::Form*>(window); form && form->isVisible() && (!form->isComplete() || form->hasWorkAfterFirstPaint()))
                 return false;
