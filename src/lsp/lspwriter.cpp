@@ -133,7 +133,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!lock.acquire(files.iniPath, error))
         return false;
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
-    const std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(files.iniPath, error);
+    std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(files.iniPath, error);
     if (!oldIni)
         return false;
     // The new var.ini is the old file's own ranges with the new lines between them, never a
@@ -181,6 +181,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.commit(error))
         return false;
     if (newLsp.commit(error)) {
+        oldIni->releaseReplaced();
         platform::syncFolder(newIni.folder());
         if (newLsp.folder() != newIni.folder())
             platform::syncFolder(newLsp.folder());

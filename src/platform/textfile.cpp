@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <ctime>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -522,7 +523,9 @@ bool copyRange(int fd, const FilePart& part, qint64& written, qint64 limit)
             errno = ENOSPC;
             return false;
         }
-        const qint64 chunk = std::min({part.size - done, limit - written, MaxCall});
+        // A large range goes in steps, the disk starting on each while the next is copied.
+        constexpr qint64 Step = 512 * 1024;
+        const qint64 chunk = std::min({part.size - done, limit - written, Step});
         ssize_t n = 0;
         if (withinSystem) {
             loff_t from = part.offset + done;
@@ -531,6 +534,8 @@ bool copyRange(int fd, const FilePart& part, qint64& written, qint64 limit)
                 withinSystem = false;
                 continue;
             }
+            if (n > 0)
+                (void)::sync_file_range(fd, written, n, SYNC_FILE_RANGE_WRITE);
         } else {
             char buffer[64 * 1024];
             n = ::pread(part.fd, buffer, size_t(std::min<qint64>(chunk, sizeof buffer)), part.offset + done);
@@ -776,6 +781,13 @@ FileToReplace& FileToReplace::operator=(FileToReplace&& other) noexcept
         m_info = other.m_info;
     }
     return *this;
+}
+
+void FileToReplace::releaseReplaced()
+{
+    if (m_fd >= 0)
+        std::thread([fd = m_fd] { ::close(fd); }).detach();
+    m_fd = -1;
 }
 
 qint64 FileToReplace::size() const

@@ -181,6 +181,10 @@ public:
     // All of it, or nullopt with error set to a message naming the file and the reason.
     std::optional<QByteArray> readAll(QString* error) const;
     FilePart whole() const { return {m_fd, 0, size()}; }
+    // Once the new version is in place: the last close of a replaced file gives its blocks
+    // back, which takes a large file's disk a few milliseconds, so it is done on a thread of
+    // its own while the program goes on (and, when the program ends, before it is gone).
+    void releaseReplaced();
 
 private:
     friend std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
