@@ -181,10 +181,12 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.commit(error))
         return false;
     if (newLsp.commit(error)) {
-        oldIni->releaseReplaced();
         platform::syncFolder(newIni.folder());
         if (newLsp.folder() != newIni.folder())
             platform::syncFolder(newLsp.folder());
+        // After the folder's sync, which would otherwise wait for the disk to take the old
+        // file's blocks back.
+        oldIni->releaseReplaced();
         if (state)
             *state = SaveState::BothWritten;
         return true;
