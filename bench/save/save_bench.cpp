@@ -2,8 +2,9 @@
 // a var.ini of 20, 20,000 and 200,000 lines, both files written, synced and put in place as
 // the program does; 64 new keys saved into a section of 200,000 lines; and the loading of a
 // section from the same files. Each iteration times what a user waits for: a new var.ini,
-// synced and out of the page cache, large buffers in fresh memory, and for the loading a file
-// whose bytes differ from the last one read, so that it is scanned again. Files go to the
+// synced and out of the page cache and read by the page's loading before its save, large
+// buffers in fresh memory, and for the loading a file whose bytes differ from the last one
+// read, so that it is scanned again. Files go to the
 // temporary folder ($TMPDIR): on a disk the figures include the disk's reads and syncs, on
 // tmpfs they leave them out.
 //
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include "../coldfile.h"
@@ -49,22 +51,47 @@ QByteArray varIni(int lines)
     return bytes;
 }
 
+// The user's folder of the store's install information: var.ini and the LSP file go there.
+QString useUserFolder(const QTemporaryDir& dir)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("user"));
+    store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value::fromText(pathText(dir.path())));
+    store::settings().set(store::Group::InstallInfo, store::key::CurrentUser, store::Value::fromText(QStringLiteral("user")));
+    return dir.filePath(QStringLiteral("user/var.ini"));
+}
+
+// var.ini as a page finds it when it opens and saves: a file on the disk, out of the page
+// cache and not changed in the last moments, then read by the page's loading.
+void openPageOn(const QString& ini, const QByteArray& bytes, benchmark::State& state)
+{
+    if (!bench::writeColdFile(ini, bytes))
+        state.SkipWithError("var.ini not written");
+    QThread::msleep(50);
+    store::LoadVarArm();
+}
+
+lsp::SaveFiles pageSave(const QTemporaryDir& dir)
+{
+    lsp::SaveFiles files;
+    files.lspPath = pathText(dir.filePath(QStringLiteral("user/VAR_ARM.LSP")));
+    files.iniPath = store::varIniPath();
+    files.iniAsRead = &store::varIniAsRead();
+    return files;
+}
+
 void saveStep(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString ini = pathText(dir.filePath(QStringLiteral("var.ini")));
+    const QString ini = useUserFolder(dir);
     const QByteArray original = varIni(int(state.range(0)));
     if (state.range(0) == 200000)
         state.SetLabel("target <= 15 ms");
     for (auto _ : state) {
         state.PauseTiming();
-        if (!bench::writeColdFile(dir.filePath(QStringLiteral("var.ini")), original))
-            state.SkipWithError("var.ini not written");
+        openPageOn(ini, original, state);
         state.ResumeTiming();
 
-        lsp::SaveFiles files;
-        files.lspPath = pathText(dir.filePath(QStringLiteral("VAR_ARM.LSP")));
-        files.iniPath = ini;
+        lsp::SaveFiles files = pageSave(dir);
         for (int k = 0; k < kKeys; ++k) {
             const QString key = QStringLiteral("x_key%1").arg(k);
             const QString text = QString::number(k * 3);
@@ -84,13 +111,11 @@ BENCHMARK(saveStep)->Arg(20)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisec
 void saveNewKeys(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString ini = pathText(dir.filePath(QStringLiteral("var.ini")));
+    const QString ini = useUserFolder(dir);
     QByteArray original = "[Var_arm]\r\n";
     for (int k = 0; k < state.range(0); ++k)
         original += "old_key" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
-    lsp::SaveFiles files;
-    files.lspPath = pathText(dir.filePath(QStringLiteral("VAR_ARM.LSP")));
-    files.iniPath = ini;
+    lsp::SaveFiles files = pageSave(dir);
     for (int k = 0; k < 64; ++k) {
         const QString key = QStringLiteral("new_key%1").arg(k);
         files.lspLines << lsp::settingLine(key, QString::number(k), QStringLiteral(")"));
@@ -99,8 +124,7 @@ void saveNewKeys(benchmark::State& state)
     state.SetLabel("target <= 15 ms");
     for (auto _ : state) {
         state.PauseTiming();
-        if (!bench::writeColdFile(dir.filePath(QStringLiteral("var.ini")), original))
-            state.SkipWithError("var.ini not written");
+        openPageOn(ini, original, state);
         state.ResumeTiming();
         QString error;
         if (!lsp::writeSaveFiles(files, &error))
@@ -116,13 +140,10 @@ BENCHMARK(saveNewKeys)->Arg(200000)->Unit(benchmark::kMillisecond);
 void loadSection(benchmark::State& state)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("user"));
-    const QString ini = dir.filePath(QStringLiteral("user/var.ini"));
+    const QString ini = useUserFolder(dir);
     QByteArray bytes = varIni(int(state.range(0)));
     if (state.range(0) == 200000)
         state.SetLabel("part of a page's start-up: within 1.20x a bare window (bench/startup/run.sh)");
-    store::settings().set(store::Group::InstallInfo, store::key::VariablesDir, store::Value::fromText(pathText(dir.path())));
-    store::settings().set(store::Group::InstallInfo, store::key::CurrentUser, store::Value::fromText(QStringLiteral("user")));
     for (auto _ : state) {
         state.PauseTiming();
         bytes[1] = bytes.at(1) == 'O' ? 'o' : 'O';
