@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "forms/controls.h"
+#include "forms/look.h"
 #include "forms/twips.h"
 
 namespace forms {
@@ -445,6 +446,8 @@ void Form::afterFirstPaint(std::function<void()> work)
 void Form::finishAfterFirstPaint()
 {
     buildAll();
+    // Its context menus speak the program's language.
+    useToolkitTexts();
     for (const std::function<void()>& work : std::exchange(m_afterFirstPaint, {}))
         work();
 }

@@ -25,21 +25,44 @@ QString toolkitLanguage(const QString& code)
     return code.isEmpty() ? QStringLiteral("fr") : languages.value(code.toUpper());
 }
 
-void translateToolkit(const QString& code)
+// The language the toolkit's texts should speak; loaded only once something shows them.
+struct ToolkitTexts {
+    bool asked = false;  // the program has a language for them
+    bool needed = false; // something that shows them may be on the screen
+    QString wanted;
+    QString loaded;
+    QTranslator* translator = nullptr;
+};
+
+ToolkitTexts& toolkitTexts()
 {
-    static QTranslator* translator = nullptr;
-    static QString loaded;
-    const QString language = toolkitLanguage(code);
-    if (!translator) {
-        translator = new QTranslator(QCoreApplication::instance());
-    } else if (language == loaded) {
+    static ToolkitTexts texts;
+    return texts;
+}
+
+void loadToolkitTexts()
+{
+    ToolkitTexts& texts = toolkitTexts();
+    if (!texts.asked || !texts.needed)
+        return;
+    if (!texts.translator) {
+        texts.translator = new QTranslator(QCoreApplication::instance());
+    } else if (texts.wanted == texts.loaded) {
         return;
     }
-    QCoreApplication::removeTranslator(translator);
-    loaded = language;
-    if (!language.isEmpty()
-        && translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
+    QCoreApplication::removeTranslator(texts.translator);
+    texts.loaded = texts.wanted;
+    if (!texts.wanted.isEmpty()
+        && texts.translator->load(QStringLiteral("qtbase_") + texts.wanted, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(texts.translator);
+}
+
+void translateToolkit(const QString& code)
+{
+    ToolkitTexts& texts = toolkitTexts();
+    texts.asked = true;
+    texts.wanted = toolkitLanguage(code);
+    loadToolkitTexts();
 }
 
 } // namespace
@@ -62,6 +85,12 @@ void applyLook(QApplication& app)
     app.setFont(font);
     platform::setLanguageHandler(translateToolkit);
     translateToolkit(platform::programLanguage());
+}
+
+void useToolkitTexts()
+{
+    toolkitTexts().needed = true;
+    loadToolkitTexts();
 }
 
 } // namespace forms

@@ -13,4 +13,9 @@ void prepareEnvironment();
 // texts follow the program's language from now on.
 void applyLook(QApplication& app);
 
+// The toolkit's own texts (Yes/No, file dialogs, context menus) are loaded when first needed:
+// before a message box or a file dialog opens, and once a window is on the screen. No window
+// shows them in its first picture, and loading them costs start-up time and memory.
+void useToolkitTexts();
+
 } // namespace forms

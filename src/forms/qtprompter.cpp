@@ -4,12 +4,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "forms/look.h"
 #include "platform/paths.h"
 
 namespace forms {
 
 void QtPrompter::information(const QString& title, const QString& text)
 {
+    useToolkitTexts();
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -17,6 +19,7 @@ void QtPrompter::information(const QString& title, const QString& text)
 
 bool QtPrompter::askYesNo(const QString& title, const QString& text)
 {
+    useToolkitTexts();
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
@@ -47,6 +50,7 @@ QString qtFilter(const QString& filter)
 
 QString QtFilePicker::openFile(const QString& title, const QString& filter, const QString& preset)
 {
+    useToolkitTexts();
     QFileDialog dialog(QApplication::activeWindow(), title);
     // The pages take any name: no existence, extension or length test.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -16,6 +16,8 @@
 #include <QFileDialog>
 #include <QComboBox>
 #include <QListView>
+#include <QMenu>
+#include <memory>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -337,6 +339,23 @@ TEST(ToolkitTexts, FollowTheProgramsLanguageThroughEverySwitch)
         });
         forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QString());
         EXPECT_EQ(fileType, QString::fromUtf8(c.fileType)) << c.code;
+    }
+}
+
+// The toolkit's texts load once a window is on the screen: its fields' context menus follow.
+TEST(ToolkitTexts, ReachTheContextMenusOfAWindowOnTheScreen)
+{
+    LanguageAgain again;
+    for (const auto& [code, undo] : {std::pair{"FRA", "&Annuler"}, std::pair{"ENG", "&Undo"}, std::pair{"", "&Annuler"}}) {
+        platform::setProgramLanguage(QString::fromLatin1(code));
+        forms::Form form(QStringLiteral("Essai"), 3000, 1500,
+                         {Control(Kind::TextBox, "Text1", "", "texte", 300, 300, 1200, 285)});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(0);
+        const std::unique_ptr<QMenu> menu(form.get<QLineEdit>("Text1")->createStandardContextMenu());
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().constFirst()->text().section(QLatin1Char('\t'), 0, 0), QString::fromLatin1(undo)) << code;
     }
 }
 
