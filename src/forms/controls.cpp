@@ -3,7 +3,9 @@
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -237,6 +239,38 @@ bool isPlainKey(const QKeyEvent* event)
 }
 
 } // namespace
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    // Editable through an edit field of its own: setEditable would also build the window of
+    // the drop-down list, which can wait for the first drop-down.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void ComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // The list exists from the first drop-down on.
+    if (!m_listWatched) {
+        view()->installEventFilter(this);
+        m_listWatched = true;
+    }
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && event->type() == QEvent::ShortcutOverride && view()->isVisible()
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        hidePopup();
+        event->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
 
 PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -75,6 +76,23 @@ protected:
 private:
     bool wraps() const;
     QRect captionRect() const;
+};
+
+// A combo box with an edit field, which holds what the user typed, as typed: no completion
+// from the list and no new list entry. Escape in its open list closes the list and goes no
+// further: the toolkit closes the list without taking the key, which then pressed the
+// window's cancel button.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent);
+    void showPopup() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_listWatched = false;
 };
 
 // A push button that Enter presses too when it has the focus, as on every window of the

@@ -386,11 +386,7 @@ QWidget* Form::create(const Control& row, QWidget* container)
         widget = new FrameBox(row.caption, container);
         break;
     case Kind::Combo: {
-        auto* combo = new QComboBox(container);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        // The edit field holds what the user typed, as typed: no completion from the list.
-        combo->setCompleter(nullptr);
+        auto* combo = new ComboBox(container);
         // Neither focus nor a new entry from a wheel turned over a combo box in passing.
         combo->setFocusPolicy(Qt::StrongFocus);
         combo->installEventFilter(this);

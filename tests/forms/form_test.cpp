@@ -152,6 +152,36 @@ TEST(Form, TheFirstControlOfTheTabOrderHoldsTheFocusWhenTheWindowOpens)
     EXPECT_EQ(QApplication::focusWidget(), form.control("CmdCancel"));
 }
 
+// Escape in an open drop-down list closes the list and nothing more: the page and what the
+// user typed stay; the next Escape leaves as always.
+TEST(Form, EscapeInAnOpenDropDownListClosesOnlyTheList)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::Combo, "Combo1", "", "", 120, 120, 1500, 315).tabIndex(0),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 120, 600, 975, 375).tabIndex(1).cancel(),
+    });
+    // clang-format on
+    auto* combo = form.get<QComboBox>("Combo1");
+    combo->addItems({QStringLiteral("Gc1"), QStringLiteral("Gc2")});
+    int cancelled = 0;
+    QObject::connect(form.get<QPushButton>("CmdCancel"), &QPushButton::clicked, [&] { ++cancelled; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (int round = 0; round < 2; ++round) { // the list is made on the first drop-down
+        SCOPED_TRACE(round);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+        EXPECT_EQ(cancelled, 0);
+    }
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+}
+
 TEST(Form, AResizableWindowOpensAtItsDesignedSizeAndKeepsItsControlsInPlace)
 {
     forms::Form form(QStringLiteral("Essai"), 4500, 3600, sampleDesign());
