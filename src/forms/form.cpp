@@ -198,9 +198,11 @@ QWidget* Form::pendingPageFor(const Control& row) const
         return page;
     if (colon < 0 || !buildsLazily)
         return nullptr;
+    // Every page waits, the one in front too: a window's load often brings another tab to the
+    // front before the window is shown, and the page in front is built when it is shown.
     auto* tabs = qobject_cast<TabControl*>(m_controls.value(parentName));
     const int tab = row.parent.mid(colon + 1).toInt();
-    QWidget* page = tabs && tab != tabs->tab() ? tabs->page(tab) : nullptr;
+    QWidget* page = tabs ? tabs->page(tab) : nullptr;
     return page == m_buildingPage ? nullptr : page;
 }
 

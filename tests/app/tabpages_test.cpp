@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QImage>
@@ -133,6 +134,10 @@ QStringList structure(forms::Form* form)
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)
             chain << w->objectName();
+    // Tab goes round a ring: where the window itself sits in it, which depends on the page
+    // built first, is no stop. The ring is read from its first name in alphabetical order.
+    if (!chain.isEmpty())
+        std::rotate(chain.begin(), std::min_element(chain.begin(), chain.end()), chain.end());
     lines << QStringLiteral("tab order: ") + chain.join(QLatin1Char(' '));
     QStringList groups;
     for (const QButtonGroup* group : form->findChildren<QButtonGroup*>()) {
