@@ -202,11 +202,23 @@ static const page::Setting& languageRow()
                          [](const page::Setting& s) { return s.key && QLatin1String(s.key) == QLatin1String(store::LanguageKey); });
 }
 
-CGeneralForm::CGeneralForm() : page::SettingsPage(kSpec, generalDesign())
+CGeneralForm::CGeneralForm() : CGeneralForm(generalDesign()) {}
+
+CGeneralForm::CGeneralForm(const forms::Design& design) : page::SettingsPage(kSpec, design)
 {
-    for (const page::Member& language : languageRow().members)
-        connect(get<QRadioButton>(QLatin1String(language.control)), &QRadioButton::clicked, this,
-                [this, &language] { SwitchLanguage(language); });
+    const QString storedLanguage = stored(store::LanguageKey).text();
+    for (const page::Member& language : languageRow().members) {
+        const QString button = QLatin1String(language.control);
+        whenBuilt(button, [this, button, &language] {
+            connect(get<QRadioButton>(button), &QRadioButton::clicked, this, [this, &language] { SwitchLanguage(language); });
+        });
+        // A stored language whose button is not the one drawn checked switches the page while
+        // it loads, before the window is shown: the buttons are built for that load. Otherwise
+        // their tab waits, as the others do.
+        const auto row = std::find_if(design.begin(), design.end(), [&](const forms::Control& c) { return c.name == button; });
+        if (storedLanguage == QLatin1String(language.code) && row != design.end() && !row->checkedValue)
+            control(button);
+    }
 }
 
 void CGeneralForm::SwitchLanguage(const page::Member& chosen)

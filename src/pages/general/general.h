@@ -12,6 +12,7 @@ public:
     CGeneralForm();
 
 private:
+    explicit CGeneralForm(const forms::Design& design);
     // Option5_Click: the chosen language's catalogue in place of the current one, and the
     // page captioned again in it.
     void SwitchLanguage(const page::Member& chosen);

@@ -18,6 +18,8 @@
 
 #include "forms/controls.h"
 #include "forms/qtprompter.h"
+#include "app/startup.h"
+#include "shell/windows.h"
 #include "pages/general/general.h"
 #include "pages/template/settings.h"
 #include "support/golden.h"
@@ -332,6 +334,31 @@ TEST_F(GeneralPage, AStoredForeignLanguageOpensOnTab4AndFrenchThenCancelWritesNo
     EXPECT_TRUE(programEnd.ended());
     EXPECT_EQ(install.snapshot(), before) << "only OK writes the language";
     EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// The switch to a stored foreign language belongs to the load: before a single event, the
+// page already speaks it, on tab 4. A stored French switches nothing, and the tab of the
+// language buttons waits to be built as the other tabs not in front do.
+TEST_F(GeneralPage, AStoredForeignLanguageSwitchesThePageBeforeItIsFirstDrawn)
+{
+    const struct {
+        const char* code;
+        int tab;
+        bool buttonsBuilt;
+    } cases[] = {{"ENG", 4, true}, {"FRA", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        install.useLanguage(QLatin1String(c.code));
+        app::Main({QStringLiteral("VGene")});
+        auto* page = qobject_cast<CGeneralForm*>(shell::loadedWindow(shell::Window::General));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->tabControl()->tab(), c.tab);
+        EXPECT_EQ(page->windowTitle(), legend(c.code, 715));
+        EXPECT_EQ(page->isBuilt(QStringLiteral("Option5(1)")), c.buttonsBuilt);
+        EXPECT_EQ(chosen(page, "Option5(1)"), c.buttonsBuilt);
+        shell::unloadAll();
+        uitest::settle();
+    }
 }
 
 TEST_F(GeneralPage, AfterChoosingFrenchTheMenuTheAboutBoxAndTheReopenedPageSpeakFrench)
