@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <unistd.h>
@@ -785,8 +786,13 @@ FileToReplace& FileToReplace::operator=(FileToReplace&& other) noexcept
 
 void FileToReplace::releaseReplaced()
 {
-    if (m_fd >= 0)
+    if (m_fd < 0)
+        return;
+    try {
         std::thread([fd = m_fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(m_fd); // no thread to be had: the program waits for the disk instead
+    }
     m_fd = -1;
 }
 
