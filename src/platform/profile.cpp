@@ -879,8 +879,7 @@ struct ProfileFileCache::Data {
     QString pathText;
     Stamp stamp;
     bool settled = false; // the file had not changed for a while when it was read
-    bool whole = false;   // read whole (UTF-16), not as an excerpt
-    std::vector<ExcerptPlace> places;
+    std::vector<ExcerptPlace> places; // none for a file read whole (UTF-16)
     std::optional<ProfileFile> file;
 };
 
@@ -937,7 +936,6 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     }
     d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
-    d->whole = wide;
     d->places = excerpt.places();
     if (d->file && d->pathText == pathText && d->file->bytes() == bytes)
         return *d->file;
@@ -949,10 +947,11 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
 std::optional<ProfileEdit> ProfileFileCache::editAsRead(const QString& pathText, const FileToReplace& file,
                                                         const QList<ProfileWrite>& writes) const
 {
-    if (!d->file || d->pathText != pathText || !d->settled || d->whole || !file.exists() || writes.isEmpty()
+    if (!d->file || d->pathText != pathText || !d->settled || !file.exists() || writes.isEmpty()
         || !(stampOf(file.info()) == d->stamp))
         return std::nullopt;
     const QByteArray& kept = d->file->bytes();
+    // A file read whole (UTF-16) has no places, nor one without the sections written.
     const std::vector<ExcerptPlace>& places = d->places;
     if (places.empty())
         return std::nullopt;
