@@ -8,49 +8,58 @@
 namespace auxiliary {
 namespace {
 
-const page::PageSpec kArmAuto{
-    .window = shell::Window::ArmAuto,
-    .objectName = "CArmAutoForm",
-    .title = "    'Sauve dans le fichier Lisp",
-    .clientWidth = 8295,
-    .clientHeight = 4335,
-    .returnButton = nullptr,
-    .aboutButton = nullptr,
-    .cancelButton = "Command6", // "Sortir"
-    .okButton = nullptr,
-    .tabControl = nullptr,
-    .loads = false,
-    .startPosition = forms::Form::StartPosition::WindowsDefault,
-};
+page::PageSpec makeArmAutoSpec()
+{
+    return {
+        .window = shell::Window::ArmAuto,
+        .objectName = "CArmAutoForm",
+        .title = "    'Sauve dans le fichier Lisp",
+        .clientWidth = 8295,
+        .clientHeight = 4335,
+        .returnButton = nullptr,
+        .aboutButton = nullptr,
+        .cancelButton = "Command6", // "Sortir"
+        .okButton = nullptr,
+        .tabControl = nullptr,
+        .loads = false,
+        .startPosition = forms::Form::StartPosition::WindowsDefault,
+    };
+}
 
 // clang-format off
-const page::PageSpec kListeFers{
-    .window = shell::Window::ListeFers,
-    .objectName = "CListeFersForm",
-    .title = "Liste de fers",
-    .clientWidth = 10125,
-    .clientHeight = 5535,
-    .aboutButton = "Command2",
-    .cancelButton = "Command4",
-    .okButton = nullptr,
-    .loads = false,
-    .startPosition = forms::Form::StartPosition::WindowsDefault,
-    .files = {
-        {.button = "Command5", .fixedTitle = "Coix du fichiers gabarit pages de la liste - Récapitulation",
-         .fixedFilter = "Textes (*.DWG)|*.dwg|Tous (*.*)|*.*"},
-    },
-};
+page::PageSpec makeListeFersSpec()
+{
+    return {
+        .window = shell::Window::ListeFers,
+        .objectName = "CListeFersForm",
+        .title = "Liste de fers",
+        .clientWidth = 10125,
+        .clientHeight = 5535,
+        .aboutButton = "Command2",
+        .cancelButton = "Command4",
+        .okButton = nullptr,
+        .loads = false,
+        .startPosition = forms::Form::StartPosition::WindowsDefault,
+        .files = {
+            {.button = "Command5", .fixedTitle = "Coix du fichiers gabarit pages de la liste - Récapitulation",
+             .fixedFilter = "Textes (*.DWG)|*.dwg|Tous (*.*)|*.*"},
+        },
+    };
+}
 // clang-format on
 
-const page::PageSpec kCoffrage{
-    .window = shell::Window::Coffrage,
-    .objectName = "CCoffrageForm",
-    .title = "Coffrage",
-    .clientWidth = 7815,
-    .clientHeight = 4545,
-    .okButton = nullptr, // ends the program as "Annuler" does: see the page
-    .loads = false,
-};
+page::PageSpec makeCoffrageSpec()
+{
+    return {
+        .window = shell::Window::Coffrage,
+        .objectName = "CCoffrageForm",
+        .title = "Coffrage",
+        .clientWidth = 7815,
+        .clientHeight = 4545,
+        .okButton = nullptr, // ends the program as "Annuler" does: see the page
+        .loads = false,
+    };
+}
 
 struct Scheme {
     const char* button;
@@ -67,17 +76,20 @@ const Scheme kSchemes[] = {
 
 const page::PageSpec& armAutoSpec()
 {
-    return kArmAuto;
+    static const page::PageSpec spec = makeArmAutoSpec();
+    return spec;
 }
 
 const page::PageSpec& listeFersSpec()
 {
-    return kListeFers;
+    static const page::PageSpec spec = makeListeFersSpec();
+    return spec;
 }
 
 const page::PageSpec& coffrageSpec()
 {
-    return kCoffrage;
+    static const page::PageSpec spec = makeCoffrageSpec();
+    return spec;
 }
 
 AuxiliaryPage::AuxiliaryPage(const page::PageSpec& spec, const forms::Design& design)
@@ -87,7 +99,7 @@ AuxiliaryPage::AuxiliaryPage(const page::PageSpec& spec, const forms::Design& de
 }
 
 CArmAutoForm::CArmAutoForm()
-    : AuxiliaryPage(kArmAuto, armAutoDesign())
+    : AuxiliaryPage(armAutoSpec(), armAutoDesign())
 {
     auto* code = get<QLineEdit>("Text1");
     for (const Scheme& scheme : kSchemes) {
@@ -106,12 +118,12 @@ CArmAutoForm::CArmAutoForm()
 }
 
 CListeFersForm::CListeFersForm()
-    : AuxiliaryPage(kListeFers, listeFersDesign())
+    : AuxiliaryPage(listeFersSpec(), listeFersDesign())
 {
 }
 
 CCoffrageForm::CCoffrageForm()
-    : AuxiliaryPage(kCoffrage, coffrageDesign())
+    : AuxiliaryPage(coffrageSpec(), coffrageDesign())
 {
     // Nothing to save: OK ends the program as "Annuler" does.
     connect(get<QPushButton>("cmdOK"), &QPushButton::clicked, this, [] { shell::QuitProgram(); });

@@ -94,88 +94,96 @@ page::PageSpec sisterPage(page::PageSpec spec)
 }
 
 // clang-format off
-const page::PageSpec kPrefaSpec = sisterPage({
-    .window = shell::Window::Prefa,
-    .objectName = "CPrefaForm",
-    .title = "Armature préfabriquée",
-    .clientWidth = 4920,
-    .clientHeight = 3255,
-    .tabCaptions = {
-        {{"Frame4", 1954}, {"Option2", 1972}, {"Option3", 1973}, {"Option4", 1974}, {"Label2", 1953}, {"Label3", 656}},
-        kArrowTab,
-        kJoinTab,
-        joined({kCommentTab, {{"Cadre3", 295}, {"Label9", 854}, {"Label10", 853}}}),
-    },
-    .group = store::Group::VarPrefa,
-    .settings = joined({
-        {
-            page::choice("ch_prefa", CodeWritten::Quoted, Match::Exact, {
-                {"Option2", "EGCOTEC", ") ;Utilise la marque EGCOTEC"},
-                {"Option3", "EBEA", ") ;Utilise la marque EBEA"},
-                {"Option4", "COMAX", ") ;Utilise la marque COMAX"}}),
-            page::choice("choi_mod_num_f", CodeWritten::Bare, Match::Number, {
-                {"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
-                {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
+page::PageSpec makePrefaSpec()
+{
+    return sisterPage({
+        .window = shell::Window::Prefa,
+        .objectName = "CPrefaForm",
+        .title = "Armature préfabriquée",
+        .clientWidth = 4920,
+        .clientHeight = 3255,
+        .tabCaptions = {
+            {{"Frame4", 1954}, {"Option2", 1972}, {"Option3", 1973}, {"Option4", 1974}, {"Label2", 1953}, {"Label3", 656}},
+            kArrowTab,
+            kJoinTab,
+            joined({kCommentTab, {{"Cadre3", 295}, {"Label9", 854}, {"Label10", 853}}}),
         },
-        insertionAndArrow(kPrefaKeys),
-        // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan
-        // name becomes the name a missing key shows.
-        {
-            page::field("Text9", "xf_color_bl", Written::Bare, Check::Number, ") ;Couleur du bloc").withOwnDefault(n(1)),
-            page::field("Text10", "xf_lay_prefa", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName), page::WhenStoredEmpty::ShowDefault),
-        },
-        joinAndComments(kPrefaKeys),
-    }),
-    .save = page::SaveFile{"\\Var_prefa.lsp", "Var_Prefa"},
-    .unsaved = {{"bloc_ty_pf", "the Fi-Ripa block type of the prefabricated elements: no control shows it"}},
-});
+        .group = store::Group::VarPrefa,
+        .settings = joined({
+            {
+                page::choice("ch_prefa", CodeWritten::Quoted, Match::Exact, {
+                    {"Option2", "EGCOTEC", ") ;Utilise la marque EGCOTEC"},
+                    {"Option3", "EBEA", ") ;Utilise la marque EBEA"},
+                    {"Option4", "COMAX", ") ;Utilise la marque COMAX"}}),
+                page::choice("choi_mod_num_f", CodeWritten::Bare, Match::Number, {
+                    {"Image16", "0", ") ;Orientation du numéro de la pastille - Normale"},
+                    {"Image17", "1", ") ;Orientation du numéro de la pastille - Verticale"}}).orElse("Image17"),
+            },
+            insertionAndArrow(kPrefaKeys),
+            // An emptied block colour becomes 1 where a missing key loads as 2; an emptied plan
+            // name becomes the name a missing key shows.
+            {
+                page::field("Text9", "xf_color_bl", Written::Bare, Check::Number, ") ;Couleur du bloc").withOwnDefault(n(1)),
+                page::field("Text10", "xf_lay_prefa", Written::Quoted, Check::DefaultText, ") ;Plan a utilisé pour la pose des préfabriqués").withOwnDefault(t(kPlanName), page::WhenStoredEmpty::ShowDefault),
+            },
+            joinAndComments(kPrefaKeys),
+        }),
+        .save = page::SaveFile{"\\Var_prefa.lsp", "Var_Prefa"},
+        .unsaved = {{"bloc_ty_pf", "the Fi-Ripa block type of the prefabricated elements: no control shows it"}},
+    });
+}
 
-const page::PageSpec kRipaSpec = sisterPage({
-    .window = shell::Window::Ripa,
-    .objectName = "CRipaForm",
-    .title = "Fi-Ripa",
-    .clientWidth = 4905,
-    .clientHeight = 3240,
-    .titleLegend = 714,
-    .tabCaptions = {
-        {{"Label1", 1430}, {"Label4(1)", 861}},
-        kArrowTab,
-        kJoinTab,
-        kCommentTab,
-    },
-    .group = store::Group::VarRipa,
-    .settings = joined({
-        {
-            page::choice("bloc_ty_ri", CodeWritten::Quoted, Match::Exact, {
-                {"Image1", "RIPAD", ") ;Style de Fi-ripa - bloc dalle"},
-                {"Image2", "RIPAA", ") ;Style de Fi-ripa - bloc attente"}}).orElse("Image2"),
+page::PageSpec makeRipaSpec()
+{
+    return sisterPage({
+        .window = shell::Window::Ripa,
+        .objectName = "CRipaForm",
+        .title = "Fi-Ripa",
+        .clientWidth = 4905,
+        .clientHeight = 3240,
+        .titleLegend = 714,
+        .tabCaptions = {
+            {{"Label1", 1430}, {"Label4(1)", 861}},
+            kArrowTab,
+            kJoinTab,
+            kCommentTab,
         },
-        insertionAndArrow(kRipaKeys),
-        // The block colour is shown, not editable, and written back.
-        {page::text("Text9", "xr_color_bl", Written::Bare, ") ;Couleur du bloc")},
-        joinAndComments(kRipaKeys),
-    }),
-    .save = page::SaveFile{"\\VAR_RIPA.LSP", "Var_Ripa"},
-});
+        .group = store::Group::VarRipa,
+        .settings = joined({
+            {
+                page::choice("bloc_ty_ri", CodeWritten::Quoted, Match::Exact, {
+                    {"Image1", "RIPAD", ") ;Style de Fi-ripa - bloc dalle"},
+                    {"Image2", "RIPAA", ") ;Style de Fi-ripa - bloc attente"}}).orElse("Image2"),
+            },
+            insertionAndArrow(kRipaKeys),
+            // The block colour is shown, not editable, and written back.
+            {page::text("Text9", "xr_color_bl", Written::Bare, ") ;Couleur du bloc")},
+            joinAndComments(kRipaKeys),
+        }),
+        .save = page::SaveFile{"\\VAR_RIPA.LSP", "Var_Ripa"},
+    });
+}
 // clang-format on
 
 } // namespace
 
 const page::PageSpec& prefaSpec()
 {
-    return kPrefaSpec;
+    static const page::PageSpec spec = makePrefaSpec();
+    return spec;
 }
 
 const page::PageSpec& ripaSpec()
 {
-    return kRipaSpec;
+    static const page::PageSpec spec = makeRipaSpec();
+    return spec;
 }
 
-CPrefaForm::CPrefaForm() : page::SettingsPage(kPrefaSpec, prefaDesign())
+CPrefaForm::CPrefaForm() : page::SettingsPage(prefaSpec(), prefaDesign())
 {
 }
 
-CRipaForm::CRipaForm() : page::SettingsPage(kRipaSpec, ripaDesign())
+CRipaForm::CRipaForm() : page::SettingsPage(ripaSpec(), ripaDesign())
 {
 }
 

@@ -56,6 +56,8 @@ struct UnsavedKey {
 // What a page is apart from its design. Every part but the window is optional, so pages
 // that save nothing stand on the same frame. The frame buttons and the tab control carry
 // the names nearly every design gives them; a page without one says nullptr.
+// Each page makes its own when first asked for (a static in its accessor): a start-up
+// builds the table of the one window it shows, not those of every page.
 struct PageSpec {
     shell::Window window;
     const char* objectName;            // the window's object name, its class name
