@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdlib>
+#include <malloc.h>
 
 #include "app/startup.h"
 #include "shell/windows.h"
@@ -40,6 +41,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // One heap for every thread: the program's threads are few and light on the heap (the
+    // font configuration's reader, the toolkit's display reader, a save's release of the old
+    // var.ini), and a heap of their own would each add to the program's memory.
+    mallopt(M_ARENA_MAX, 1);
+    forms::FontConfigReader fontConfig;
     forms::prepareEnvironment();
     QApplication application(argc, argv);
     // The window registry decides when the program ends: a page that hands over to the
@@ -55,6 +61,7 @@ int main(int argc, char** argv)
     platform::setQuitHandler(endProgram);
 
     app::registerWindows();
+    fontConfig.wait();
     app::Main(arguments);
     if (!shell::anyWindowLoaded())
         return 0;

@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <fontconfig/fontconfig.h>
+#include <system_error>
 
 #include "platform/messages.h"
 
@@ -66,6 +68,27 @@ void translateToolkit(const QString& code)
 }
 
 } // namespace
+
+FontConfigReader::FontConfigReader()
+{
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the toolkit reads it itself, when it first needs it.
+    }
+}
+
+FontConfigReader::~FontConfigReader()
+{
+    wait();
+}
+
+void FontConfigReader::wait()
+{
+    // The toolkit reading it at the same time would not wait: it would read it a second time.
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 void prepareEnvironment()
 {
