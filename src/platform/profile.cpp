@@ -135,7 +135,7 @@ struct Line {
 };
 
 template <class Units>
-Line lineAt(const Units& u, qsizetype begin)
+Q_ALWAYS_INLINE Line lineAt(const Units& u, qsizetype begin)
 {
     Line line{begin, begin, begin};
     qsizetype i = u.lineEnd(begin);
@@ -168,51 +168,6 @@ Range field(const Units& u, qsizetype begin, qsizetype end)
     while (end > begin && isBlank(u[end - 1]))
         --end;
     return {begin, end};
-}
-
-// A line's kind and name; an entry's value is found only when it is wanted (valueOf).
-struct Parsed {
-    enum class Kind { Blank, Comment, Section, Entry };
-    Kind kind = Kind::Blank;
-    Range name;
-    qsizetype equals = -1; // an entry's "=", or -1 for a key without value
-};
-
-template <class Units>
-Parsed parse(const Units& u, const Line& line)
-{
-    Parsed parsed;
-    qsizetype i = line.begin;
-    while (i < line.end && isBlank(u[i]))
-        ++i;
-    if (i == line.end)
-        return parsed;
-    if (u[i] == u';') {
-        parsed.kind = Parsed::Kind::Comment;
-    } else if (u[i] == u'[') {
-        // A section line without "]" runs to the end of the line; text after "]" is ignored.
-        parsed.kind = Parsed::Kind::Section;
-        qsizetype close = i + 1;
-        while (close < line.end && u[close] != u']')
-            ++close;
-        parsed.name = field(u, i + 1, close);
-    } else {
-        // A line without "=" is a key without value.
-        parsed.kind = Parsed::Kind::Entry;
-        qsizetype equals = i;
-        while (equals < line.end && u[equals] != u'=')
-            ++equals;
-        parsed.name = field(u, i, equals);
-        if (equals < line.end)
-            parsed.equals = equals;
-    }
-    return parsed;
-}
-
-template <class Units>
-Range valueOf(const Units& u, const Line& line, const Parsed& parsed)
-{
-    return parsed.equals < 0 ? Range{line.end, line.end} : field(u, parsed.equals + 1, line.end);
 }
 
 // ---- Names ---------------------------------------------------------------------------------
@@ -270,8 +225,21 @@ public:
         for (qsizetype i = 0; i < names.size(); ++i) {
             m_hashes.push_back({nameHash(names[i]), i});
             m_lengths.set(std::size_t(std::min<qsizetype>(names[i].size(), LongName)));
+            if (names[i].isEmpty())
+                m_anyFirst = true;
+            else if (const char16_t first = folded(names[i][0].unicode()); first < m_firsts.size())
+                m_firsts.set(first);
+            else
+                m_wideFirst = true;
         }
         std::sort(m_hashes.begin(), m_hashes.end());
+    }
+
+    // Whether a name in the file that starts with this character may be one of the names.
+    bool mayStartWith(char16_t character) const
+    {
+        const char16_t first = folded(character);
+        return m_anyFirst || (first < m_firsts.size() ? m_firsts.test(first) : m_wideFirst);
     }
 
     // Calls found(i) for every name i equal to the name in the file.
@@ -293,7 +261,59 @@ private:
     QStringList m_names;
     std::vector<std::pair<quint64, qsizetype>> m_hashes;
     std::bitset<LongName + 1> m_lengths;
+    std::bitset<256> m_firsts; // the names' first characters, folded
+    bool m_wideFirst = false;  // a name starts beyond them
+    bool m_anyFirst = false;   // an empty name
 };
+
+// A line's kind and name; an entry's value is found only when it is wanted (valueOf).
+struct Parsed {
+    enum class Kind { Blank, Comment, Section, Entry };
+    Kind kind = Kind::Blank;
+    Range name;
+    qsizetype equals = -1; // an entry's "=", or -1 for a key without value
+};
+
+// With names given, an entry whose name cannot be one of them, by its first character, is
+// left without its name: most lines of a long section are told apart without reading them.
+template <class Units>
+Q_ALWAYS_INLINE Parsed parse(const Units& u, const Line& line, const NameIndex* names = nullptr)
+{
+    Parsed parsed;
+    qsizetype i = line.begin;
+    while (i < line.end && isBlank(u[i]))
+        ++i;
+    if (i == line.end)
+        return parsed;
+    if (u[i] == u';') {
+        parsed.kind = Parsed::Kind::Comment;
+    } else if (u[i] == u'[') {
+        // A section line without "]" runs to the end of the line; text after "]" is ignored.
+        parsed.kind = Parsed::Kind::Section;
+        qsizetype close = i + 1;
+        while (close < line.end && u[close] != u']')
+            ++close;
+        parsed.name = field(u, i + 1, close);
+    } else {
+        // A line without "=" is a key without value.
+        parsed.kind = Parsed::Kind::Entry;
+        if (names && !names->mayStartWith(u.character(i)))
+            return parsed;
+        qsizetype equals = i;
+        while (equals < line.end && u[equals] != u'=')
+            ++equals;
+        parsed.name = field(u, i, equals);
+        if (equals < line.end)
+            parsed.equals = equals;
+    }
+    return parsed;
+}
+
+template <class Units>
+Range valueOf(const Units& u, const Line& line, const Parsed& parsed)
+{
+    return parsed.equals < 0 ? Range{line.end, line.end} : field(u, parsed.equals + 1, line.end);
+}
 
 // ---- Sections ------------------------------------------------------------------------------
 
@@ -359,13 +379,14 @@ std::vector<Span> findSections(const Units& u, const QStringList& sections)
 }
 
 // Calls f(line, parsed) for every line of the section after its header, in order, until
-// the next section line or until f returns false.
+// the next section line or until f returns false. An entry that cannot be one of names comes
+// without its name.
 template <class Units, class F>
-void forEachLine(const Units& u, const Span& span, F&& f)
+void forEachLine(const Units& u, const Span& span, const NameIndex& names, F&& f)
 {
     for (qsizetype begin = span.header.next; begin < u.size;) {
         const Line line = lineAt(u, begin);
-        const Parsed parsed = parse(u, line);
+        const Parsed parsed = parse(u, line, &names);
         if (parsed.kind == Parsed::Kind::Section || !f(line, parsed))
             return;
         begin = line.next;
@@ -388,7 +409,7 @@ QStringList valuesIn(const Units& u, const Span& span, const QStringList& keys)
     std::vector<bool> seen(keys.size());
     qsizetype missing = keys.size();
     const NameIndex index(keys);
-    forEachLine(u, span, [&](const Line& line, const Parsed& parsed) {
+    forEachLine(u, span, index, [&](const Line& line, const Parsed& parsed) {
         if (parsed.kind != Parsed::Kind::Entry)
             return true;
         index.match(u, parsed.name, [&](qsizetype k) {
@@ -602,7 +623,7 @@ ProfileEdit splice(const Units& u, const QByteArray& file, const QList<ProfileWr
         const NameIndex index(keyNames);
         Line anchor = span.header; // the last key line, where new keys go
         bool anchorRewritten = false;
-        forEachLine(u, span, [&](const Line& line, const Parsed& parsed) {
+        forEachLine(u, span, index, [&](const Line& line, const Parsed& parsed) {
             if (parsed.kind != Parsed::Kind::Entry)
                 return true;
             anchor = line;

@@ -291,28 +291,6 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size)
-{
-    // Eight bytes at a time: a byte equal to CR or LF becomes zero after the XOR, and the
-    // lowest byte the zero test flags is always a true zero.
-    constexpr quint64 ones = 0x0101010101010101ull;
-    constexpr quint64 highs = 0x8080808080808080ull;
-    qsizetype i = from;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        word = qFromLittleEndian(word);
-        const quint64 cr = word ^ (ones * '\r');
-        const quint64 lf = word ^ (ones * '\n');
-        const quint64 found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
-        if (found)
-            return i + qCountTrailingZeroBits(found) / 8;
-    }
-    while (i < size && data[i] != '\r' && data[i] != '\n')
-        ++i;
-    return i;
-}
-
 qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size)
 {
     if (end >= size)

@@ -5,9 +5,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtAlgorithms>
+#include <QtEndian>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -232,5 +238,39 @@ bool checkReplaceFile(const QString& pathText, QString* error);
 // first afterBytes bytes to its temporary file and then fails as a full disk would, through
 // the same write path. A negative value ends the simulation. Tests only.
 void simulateWriteFailure(qint64 afterBytes);
+
+// Inline: a long section is one call a line.
+inline qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor compares them at once.
+    const __m128i cr16 = _mm_set1_epi8('\r');
+    const __m128i lf16 = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr16), _mm_cmpeq_epi8(bytes, lf16)));
+        if (found)
+            return i + qCountTrailingZeroBits(uint(found));
+    }
+#endif
+    // Eight bytes at a time: a byte equal to CR or LF becomes zero after the XOR, and the
+    // lowest byte the zero test flags is always a true zero.
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        word = qFromLittleEndian(word);
+        const quint64 cr = word ^ (ones * '\r');
+        const quint64 lf = word ^ (ones * '\n');
+        const quint64 found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+        if (found)
+            return i + qCountTrailingZeroBits(found) / 8;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    return i;
+}
 
 } // namespace platform
