@@ -239,7 +239,7 @@ bool checkReplaceFile(const QString& pathText, QString* error);
 // the same write path. A negative value ends the simulation. Tests only.
 void simulateWriteFailure(qint64 afterBytes);
 
-// Inline: a long section is one call a line.
+// Defined here, to be inlined: a scan of a long section calls it once a line.
 inline qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size)
 {
     qsizetype i = from;
