@@ -83,8 +83,8 @@ TEST(TextLines, SplitAtEveryKindOfLineEnd)
 
 TEST(TextLines, LineEndsFoundAtEveryPlace)
 {
-    // The search looks at eight bytes at a time: line ends at every place in a word, next to
-    // bytes that differ from CR or LF by one bit.
+    // The search looks at sixteen, then eight bytes at a time: line ends at every place in a
+    // block, next to bytes that differ from CR or LF by one bit.
     const char alphabet[] = {'\r', '\n', 'a', '\x8D', '\x8A', '\x0C', '\x0E', '\x0B', '\x00', '\xFF'};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
