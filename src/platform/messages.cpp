@@ -14,6 +14,11 @@ QString say(const char* french, const char* english)
     return QString::fromUtf8(g_french ? french : english);
 }
 
+QString quoted(const QString& text)
+{
+    return say("« %1 »", "“%1”").arg(text);
+}
+
 void setProgramLanguage(const QString& code)
 {
     g_language = code;

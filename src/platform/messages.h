@@ -8,6 +8,10 @@ namespace platform {
 // French, English in every other language.
 QString say(const char* french, const char* english);
 
+// A text quoted as the program's language quotes: « text » in French, “text” in English. For
+// the parts of a message built outside say(), so that a message never mixes both kinds.
+QString quoted(const QString& text);
+
 // The language code the program speaks in ("FRA" when empty); the settings store sets it
 // whenever the general settings' language changes.
 void setProgramLanguage(const QString& code);

@@ -21,6 +21,7 @@
 namespace page {
 namespace {
 
+using platform::quoted;
 using platform::say;
 
 // A read gives back at most this many characters of a value.
@@ -353,6 +354,12 @@ bool userCanReach(const forms::Form& form, const QWidget* control)
 
 namespace {
 
+// A caption as a message names it: without its access-key mark, quoted.
+QString quotedCaption(const QString& caption)
+{
+    return quoted(caption.trimmed().remove(QLatin1Char('&')));
+}
+
 QStringList placeOf(const forms::Form& form, const QWidget* control)
 {
     QStringList parts;
@@ -373,7 +380,7 @@ QStringList placeOf(const forms::Form& form, const QWidget* control)
         }
     }
     for (QString& part : parts)
-        part = QStringLiteral("« %1 »").arg(part.trimmed().remove(QLatin1Char('&')));
+        part = quotedCaption(part);
     return parts;
 }
 
@@ -389,13 +396,13 @@ QString describe(const forms::Form& form, const QWidget* control, const QString&
             own = label.label->text();
         // A shared row label names the field with what tells it from the others of its line.
         if (label.shared && (!seenAs.isEmpty() || label.column)) {
-            parts << QStringLiteral("« %1 »").arg(own.trimmed().remove(QLatin1Char('&')));
+            parts << quotedCaption(own);
             own = !seenAs.isEmpty() ? seenAs : label.column->text();
         }
     }
     if (own.isEmpty())
         own = unlabelled.isEmpty() ? control->objectName() : unlabelled;
-    parts << QStringLiteral("« %1 »").arg(own.trimmed().remove(QLatin1Char('&')));
+    parts << quotedCaption(own);
     return parts.join(QStringLiteral(" › "));
 }
 

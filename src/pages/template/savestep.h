@@ -38,8 +38,9 @@ bool saveSettings(forms::Form& form, const PageSpec& spec);
 // window (or inside its tab).
 bool userCanReach(const forms::Form& form, const QWidget* control);
 
-// The control as the user sees it: « tab » › « frame » › « label ». A control with neither a
-// caption nor a label of its own is named by seenAs, or else by its name.
+// The control as the user sees it: « tab » › « frame » › « label », each quoted as the
+// program's language quotes. A control with neither a caption nor a label of its own is named
+// by seenAs, or else by its name.
 QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs = {});
 
 // How refusals and notices name a setting's control: its fieldDescription, a control with

@@ -315,6 +315,35 @@ TEST_F(ArmaturePage, ValuesNoControlLetsTheUserChangeAreSavedAsTheirDefaults)
         EXPECT_TRUE(told.contains(QString::fromUtf8(why))) << why << "\n" << qPrintable(told);
 }
 
+// A refusal quotes every part it names in the quotation marks of the program's language: the
+// place of the field as well as the value.
+TEST_F(ArmaturePage, ARefusalQuotesInTheProgramsLanguageThroughout)
+{
+    const struct {
+        const char* lang;
+        const char* expected; // %1: the arrow tab's caption
+        const char* foreign;  // quotation marks of the other language
+    } cases[] = {
+        {"FRA", "Le réglage « %1 » › « longueur de la flèche » (x_lg_fl) « abc » n'est pas un nombre.", "“”"},
+        {"ENG", "The setting “%1” › “arrow length” (x_lg_fl) “abc” is not a number.", "«»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        auto* page = open(QStringLiteral("[Var_gene]\nx_lang=%1\n[Var_arm]\nx_lg_fl=abc\n").arg(QLatin1String(c.lang)));
+        ASSERT_TRUE(page);
+        prompter.clear();
+        uitest::click(page, "cmdOK");
+        ASSERT_FALSE(programEnd.ended());
+        ASSERT_EQ(prompter.messages().size(), 1);
+        const QString told = prompter.messages()[0].text;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.expected).arg(page->tabControl()->tabCaption(2)))) << qPrintable(told);
+        for (const QChar mark : QString::fromUtf8(c.foreign))
+            EXPECT_FALSE(told.contains(mark)) << qPrintable(told);
+        shell::unloadAll();
+        uitest::settle();
+    }
+}
+
 TEST_F(ArmaturePage, LeavingButtonsActWhileARefusedFieldHoldsTheFocus)
 {
     const char* const buttons[] = {"CmdCancel", "Command2", "cmdAbout", "close box"};
