@@ -16,6 +16,49 @@
 
 namespace forms {
 
+namespace {
+
+// How a block's edges that fall between device pixels are moved onto them.
+enum class Snap {
+    Nearest, // the nearest device pixel edge: a line keeps its thickness within a device pixel
+    Outward, // the block covers every device pixel it touches: it also meets what is drawn
+             // without snapping, as a slanted stroke is
+};
+
+// Fills a block of whole logical pixels with its edges on whole device pixels. Every edge is
+// moved where it falls on the window's device pixels, so blocks of different widgets that meet
+// at 100 % still meet at any scale, and a block at a widget's edge stays inside the widget.
+void fillWhole(QPainter& painter, const QRect& pixels, const QColor& color, Snap snap = Snap::Nearest)
+{
+    if (pixels.isEmpty())
+        return;
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF exact = toDevice.mapRect(QRectF(pixels));
+    // A hair's breadth, so that an edge on a device pixel edge, give or take the rounding of
+    // the mapping, stays where it is.
+    constexpr qreal kHair = 1.0 / 64;
+    const auto start = [snap](qreal edge) { return snap == Snap::Nearest ? qRound(edge) : int(std::floor(edge + kHair)); };
+    const auto end = [snap](qreal edge) { return snap == Snap::Nearest ? qRound(edge) : int(std::ceil(edge - kHair)); };
+    const int left = start(exact.left());
+    const int top = start(exact.top());
+    const QRectF snapped(left, top, std::max(1, end(exact.right()) - left), std::max(1, end(exact.bottom()) - top));
+    painter.fillRect(toDevice.inverted().mapRect(snapped), color);
+}
+
+// The whole pixels a level or upright line covers at 100 %: across, the pen's width from half
+// of it before the line; along, a thin line covers both end points, a thick one stops before
+// its last point.
+QRect wholePixelsOfLine(QPoint from, QPoint to, int width)
+{
+    const bool upright = from.x() == to.x();
+    const int across = (upright ? from.x() : from.y()) - width / 2;
+    const int start = upright ? std::min(from.y(), to.y()) : std::min(from.x(), to.x());
+    const int length = std::abs(upright ? to.y() - from.y() : to.x() - from.x()) + (width == 1 ? 1 : 0);
+    return upright ? QRect(across, start, width, length) : QRect(start, across, length, width);
+}
+
+} // namespace
+
 // ---- ImageBox ---------------------------------------------------------------------------
 
 ImageBox::ImageBox(QWidget* parent) : QFrame(parent) {}
@@ -102,9 +145,14 @@ void FrameBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    const QRect border = rect().adjusted(0, metrics.height() / 2, -1, -1);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(border);
+    // Four bands one pixel wide, each snapped to the screen's pixels: a pen line a pixel wide
+    // can fall between device pixels at a fractional scale and be clipped away with the edge.
+    const QRect border = rect().adjusted(0, metrics.height() / 2, 0, 0);
+    const QColor line = palette().color(QPalette::Mid);
+    fillWhole(painter, QRect(border.left(), border.top(), border.width(), 1), line);
+    fillWhole(painter, QRect(border.left(), border.bottom(), border.width(), 1), line);
+    fillWhole(painter, QRect(border.left(), border.top(), 1, border.height()), line);
+    fillWhole(painter, QRect(border.right(), border.top(), 1, border.height()), line);
     if (title().isEmpty())
         return;
     const QRect text(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
@@ -194,9 +242,19 @@ LineControl::LineControl(QWidget* parent, QPoint from, QPoint to, int width, QCo
 void LineControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QPoint from = m_from - pos();
+    const QPoint to = m_to - pos();
+    // The sketches fill shapes with level and upright strokes side by side, and with slanted
+    // ones. Drawn as blocks of whole pixels, snapped to the screen's pixels, they stay joined at
+    // a fractional scale, where pen edges halfway between device pixels would leave seams; a
+    // thick stroke covers every device pixel it touches, so that it meets the slanted ones too.
+    if (from.x() == to.x() || from.y() == to.y()) {
+        fillWhole(painter, wholePixelsOfLine(from, to, m_width), m_color, m_width > 1 ? Snap::Outward : Snap::Nearest);
+        return;
+    }
     QPen pen(m_color, m_width, Qt::SolidLine, m_width > 1 ? Qt::FlatCap : Qt::SquareCap);
     painter.setPen(pen);
-    painter.drawLine(m_from - pos(), m_to - pos());
+    painter.drawLine(from, to);
 }
 
 // ---- ShapeControl -----------------------------------------------------------------------
