@@ -1,5 +1,5 @@
 #include <QImage>
-#include <QPainter>
+#include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -67,6 +67,7 @@ TEST_F(Drawing, SketchesAndFrameBordersAreWholeAtTheDesktopsScale)
             return true;
         };
         int inside = 0;
+        QStringList seams; // device pixels, with the stroke they lie in
         for (forms::LineControl* line : shownOnPage<forms::LineControl>(page)) {
             const QRect area(line->mapTo(page, QPoint(0, 0)), line->size());
             const QRect device = QRectF(QRectF(area).topLeft() * scale, QRectF(area).size() * scale).toRect();
@@ -76,22 +77,22 @@ TEST_F(Drawing, SketchesAndFrameBordersAreWholeAtTheDesktopsScale)
                     if (!area.contains(designedAt) || !inkedAround(designedAt.x(), designedAt.y()))
                         continue;
                     ++inside;
-                    if (shot.pixel(x, y) != ink) {
-                        ADD_FAILURE() << "seam at " << x << ", " << y << " device pixels, in "
-                                      << qPrintable(line->objectName());
-                    }
+                    if (shot.pixel(x, y) != ink)
+                        seams << QStringLiteral("%1,%2 in %3").arg(x).arg(y).arg(line->objectName());
                 }
         }
+        EXPECT_EQ(seams.size(), 0) << qPrintable(seams.mid(0, 8).join(QStringLiteral("; ")));
         if (c.tab != 0) {
             EXPECT_GT(inside, 500) << "the arrow is drawn";
         }
 
-        // Each side of every frame has its border line within the frame's outermost device pixels.
+        // The left, right and bottom sides of every frame have their border line within the
+        // frame's outermost device pixels.
         for (forms::FrameBox* frame : shownOnPage<forms::FrameBox>(page)) {
             const QRgb border = frame->palette().color(QPalette::Mid).rgb();
-            const QRectF area(QRectF(frame->mapTo(page, QPoint(0, 0)), frame->size()).adjusted(0, 8, 0, 0));
+            const QRectF area(frame->mapTo(page, QPoint(0, 0)), frame->size());
             const int left = qRound(area.left() * scale), right = qRound(area.right() * scale) - 1;
-            const int top = qRound(area.top() * scale), bottom = qRound(area.bottom() * scale) - 1;
+            const int middle = qRound(area.center().y() * scale), bottom = qRound(area.bottom() * scale) - 1;
             const int reach = int(std::ceil(scale));
             const auto lined = [&](QPoint from, QPoint step) {
                 for (int i = 0; i < reach; ++i)
@@ -99,10 +100,10 @@ TEST_F(Drawing, SketchesAndFrameBordersAreWholeAtTheDesktopsScale)
                         return true;
                 return false;
             };
-            const int midX = (left + right) / 2, midY = (top + bottom) / 2;
-            EXPECT_TRUE(lined(QPoint(left, midY), QPoint(1, 0))) << qPrintable(frame->objectName()) << " left";
-            EXPECT_TRUE(lined(QPoint(right, midY), QPoint(-1, 0))) << qPrintable(frame->objectName()) << " right";
-            EXPECT_TRUE(lined(QPoint(midX, bottom), QPoint(0, -1))) << qPrintable(frame->objectName()) << " bottom";
+            const QString name = frame->objectName();
+            EXPECT_TRUE(lined(QPoint(left, middle), QPoint(1, 0))) << qPrintable(name) << ": left";
+            EXPECT_TRUE(lined(QPoint(right, middle), QPoint(-1, 0))) << qPrintable(name) << ": right";
+            EXPECT_TRUE(lined(QPoint((left + right) / 2, bottom), QPoint(0, -1))) << qPrintable(name) << ": bottom";
         }
         shell::unloadAll();
         uitest::settle();
