@@ -47,13 +47,19 @@ forms::Design designOf(const page::SettingsPage& form)
     return {};
 }
 
-// Hidden by the page itself, not only because its tab is not in front.
-bool hidden(const page::SettingsPage& form, const QWidget* control)
+// The pages of the window's tab controls: hidden while their tab is not in front.
+QList<const QWidget*> tabPages(const page::SettingsPage& form)
 {
-    QList<const QWidget*> tabPages;
+    QList<const QWidget*> pages;
     for (const forms::TabControl* tabs : form.findChildren<forms::TabControl*>())
         for (int tab = 0; tab < tabs->count(); ++tab)
-            tabPages << tabs->page(tab);
+            pages << tabs->page(tab);
+    return pages;
+}
+
+// Hidden by the page itself, not only because its tab is not in front.
+bool hidden(const page::SettingsPage& form, const QList<const QWidget*>& tabPages, const QWidget* control)
+{
     for (const QWidget* w = control; w && w != &form; w = w->parentWidget())
         if (w->isHidden() && !tabPages.contains(w))
             return true;
@@ -70,10 +76,13 @@ QStringList tabRound(const page::SettingsPage& form)
     });
     QList<QWidget*> stops;
     for (const forms::Control& row : design) {
-        QWidget* control = row.tabIndexValue >= 0 ? form.control(row.name) : nullptr;
-        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && !hidden(form, control))
-            stops << control;
+        if (row.tabIndexValue >= 0)
+            stops << form.control(row.name); // builds its tab page if need be
     }
+    const QList<const QWidget*> pages = tabPages(form);
+    stops.removeIf([&](const QWidget* control) {
+        return !control || !(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() || hidden(form, pages, control);
+    });
     // An option group is one stop: its chosen option, or its first.
     QHash<const QButtonGroup*, QAbstractButton*> groupStops;
     for (QWidget* control : std::as_const(stops)) {
