@@ -8,9 +8,9 @@
 
 #include "forms/controls.h"
 #include "pages/mesh/treillis.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/pickers.h"
 #include "pages/template/savestep.h"
-#include "pages/template/fromtables.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
 

@@ -9,9 +9,9 @@
 
 #include "forms/controls.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
-#include "pages/template/fromtables.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
 

@@ -14,9 +14,9 @@
 
 #include "forms/controls.h"
 #include "pages/reinforcement/armature.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
-#include "pages/template/fromtables.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
 
@@ -86,7 +86,6 @@ TEST_F(ArmaturePage, OpensWithTheDefaultsAndSavesThemByteForByte)
         EXPECT_EQ(text(page, field), QString::fromLatin1(shown)) << field;
 
     const int lines = fromtables::lspLines(*page);
-
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
