@@ -31,7 +31,9 @@ const std::vector<KeyDef> NoKeys;
 
 } // namespace
 
-// Tables in reading order; the second column is the field's place in its group.
+// Tables in reading order; the second column is the field's place in its group, which the
+// store's group follows. A new key takes the next free number; the page tables' check
+// reports a number given twice or left out (fieldNumberProblems).
 // clang-format off
 const std::vector<KeyDef>& varGeneKeys()
 {
@@ -304,6 +306,27 @@ const std::vector<KeyDef>& keyTable(Group group)
     case Group::VarMetal: return varMetalKeys();
     default: return NoKeys;
     }
+}
+
+QStringList fieldNumberProblems(const std::vector<KeyDef>& table)
+{
+    const int count = int(table.size());
+    std::vector<QStringList> owners(std::size_t(count) + 1);
+    QStringList problems;
+    for (const KeyDef& def : table) {
+        if (def.field < 1 || def.field > count)
+            problems << QStringLiteral("field %1 of %2 is outside 1 to %3, the number of keys").arg(def.field).arg(def.key).arg(count);
+        else
+            owners[std::size_t(def.field)] << def.key;
+    }
+    for (int field = 1; field <= count; ++field) {
+        const QStringList& keys = owners[std::size_t(field)];
+        if (keys.isEmpty())
+            problems << QStringLiteral("no key has field %1").arg(field);
+        else if (keys.size() > 1)
+            problems << QStringLiteral("field %1 is given to %2").arg(field).arg(keys.join(QLatin1String(" and ")));
+    }
+    return problems;
 }
 
 QString sectionName(Group group)

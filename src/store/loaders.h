@@ -4,6 +4,7 @@
 #include "store/settingsstore.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace store {
@@ -19,7 +20,8 @@ struct KeyDef {
     bool afterInstallDir = false;
 };
 
-// The key tables, in reading order.
+// The key tables, in reading order. A key's field number is its place in the store's group,
+// which is not its place in the table: some keys are read before others of lower number.
 const std::vector<KeyDef>& varGeneKeys();
 const std::vector<KeyDef>& varArmKeys();
 const std::vector<KeyDef>& varTreilKeys();
@@ -33,6 +35,9 @@ const std::vector<KeyDef>& keyTable(Group group);
 // The key of a section group, found without regard to case as the settings files do;
 // nullptr when the group has no such key.
 const KeyDef* findKey(Group group, const QString& key);
+// What is wrong with a key table's field numbers: each of 1 to the table's size must belong
+// to exactly one key. Empty when they are right.
+QStringList fieldNumberProblems(const std::vector<KeyDef>& table);
 // The section name the loader reads ("Var_gene", "Var_arm", ...); empty for the others.
 QString sectionName(Group group);
 // The typed default of a key at this moment (Path_barre follows InstallDir).

@@ -193,3 +193,31 @@ TEST_F(Loaders, WithoutAVariablesFolderNothingIsReadFromTheRootOfTheFileSystem)
     LoadVarArm();
     EXPECT_EQ(field(Group::VarArm, "laye"), Value::fromText("Inf"));
 }
+
+// A key's field number places it in the store's group, apart from its place in the table:
+// a number given twice or left out is reported, so a new key cannot silently take another's
+// place.
+TEST(KeyTables, EveryFieldNumberBelongsToOneKey)
+{
+    for (const Group group : SectionGroups)
+        EXPECT_EQ(fieldNumberProblems(keyTable(group)), QStringList()) << qPrintable(sectionName(group));
+
+    const auto key = [](const char* name, int field) { return KeyDef{QString::fromLatin1(name), field, Value()}; };
+    // clang-format off
+    const struct {
+        const char* name;
+        std::vector<KeyDef> table;
+        QStringList problems;
+    } cases[] = {
+        {"read out of field order", {key("b", 2), key("a", 1), key("c", 3)}, {}},
+        {"a number given twice",    {key("a", 1), key("b", 2), key("c", 2)},
+                                    {"field 2 is given to b and c", "no key has field 3"}},
+        {"a number left out",       {key("a", 1), key("b", 3)},
+                                    {"field 3 of b is outside 1 to 2, the number of keys", "no key has field 2"}},
+        {"no number",               {key("a", 0)},
+                                    {"field 0 of a is outside 1 to 1, the number of keys", "no key has field 1"}},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldNumberProblems(c.table), c.problems) << c.name;
+}

@@ -1,5 +1,6 @@
 #include "store/settingsstore.h"
 #include "platform/messages.h"
+#include "store/loaders.h"
 
 #include "support/core/coresupport.h"
 
@@ -66,27 +67,30 @@ TEST(SettingsStore, DeclaresGroupsInFieldOrder)
 
     struct Case {
         Group group;
-        int count;
         QList<std::pair<int, const char*>> fields; // field number, key
     };
     // clang-format off
     const Case cases[] = {
-        {Group::VarGene,  67, {{1, "cadre_usery"}, {45, "x_style_txt15"}, {46, "osmocfg1"}, {47, "osmocfg2"},
-                               {48, "x_style_cot"}, {66, "Path_Win5"}, {67, "Path_Win6"}}},
-        {Group::VarArm,   65, {{1, "Path_barre"}, {11, "arond_arm"}, {12, "x_ded_enrob"}, {13, "sor_rem_lst"},
-                               {15, "x_ent_rect"}, {65, "x_nom_logo"}}},
-        {Group::VarTreil,  7, {{1, "layere"}, {7, "cotat_tr"}}},
-        {Group::VarTosk,  14, {{1, "ep_poly_tosk"}, {14, "xm_la_ac"}}},
-        {Group::VarRipa,  13, {{12, "bloc_ty_ri"}, {13, "lst_comm_r"}}},
-        {Group::VarPrefa, 16, {{14, "bloc_ty_pf"}, {15, "lst_comm_f"}, {16, "xf_lay_prefa"}}},
-        {Group::VarMetal, 13, {{1, "xm_typ_layer"}, {2, "xm_lay_axes"}, {4, "xm_tl_axes"}, {5, "xm_lay_metal"},
-                               {7, "xm_tl_metal"}, {13, "xm_tl_cach"}}},
+        {Group::VarGene,  {{1, "cadre_usery"}, {45, "x_style_txt15"}, {46, "osmocfg1"}, {47, "osmocfg2"},
+                           {48, "x_style_cot"}, {66, "Path_Win5"}, {67, "Path_Win6"}}},
+        {Group::VarArm,   {{1, "Path_barre"}, {11, "arond_arm"}, {12, "x_ded_enrob"}, {13, "sor_rem_lst"},
+                           {15, "x_ent_rect"}, {65, "x_nom_logo"}}},
+        {Group::VarTreil, {{1, "layere"}, {7, "cotat_tr"}}},
+        {Group::VarTosk,  {{1, "ep_poly_tosk"}, {14, "xm_la_ac"}}},
+        {Group::VarRipa,  {{12, "bloc_ty_ri"}, {13, "lst_comm_r"}}},
+        {Group::VarPrefa, {{14, "bloc_ty_pf"}, {15, "lst_comm_f"}, {16, "xf_lay_prefa"}}},
+        {Group::VarMetal, {{1, "xm_typ_layer"}, {2, "xm_lay_axes"}, {4, "xm_tl_axes"}, {5, "xm_lay_metal"},
+                           {7, "xm_tl_metal"}, {13, "xm_tl_cach"}}},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.group));
+        // Every key of the table at its field number, and nothing else.
         const QStringList& keys = s.keys(c.group);
-        ASSERT_EQ(keys.size(), c.count);
+        const std::vector<KeyDef>& table = keyTable(c.group);
+        ASSERT_EQ(keys.size(), qsizetype(table.size()));
+        for (const KeyDef& def : table)
+            EXPECT_EQ(keys.value(def.field - 1), def.key) << "field " << def.field;
         for (const auto& [field, key] : c.fields)
             EXPECT_EQ(keys[field - 1], key) << "field " << field;
     }

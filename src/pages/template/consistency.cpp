@@ -135,6 +135,8 @@ private:
 
     void checkGroup()
     {
+        for (const QString& problem : store::fieldNumberProblems(store::keyTable(m_spec.group)))
+            m_problems << QStringLiteral("the key table of %1: %2").arg(store::sectionName(m_spec.group), problem);
         for (const store::KeyDef& def : store::keyTable(m_spec.group)) {
             if (m_saved.contains(def.key.toLower()))
                 continue;

@@ -11,7 +11,8 @@ struct PageSpec;
 // What a page's tables say that its design or its store group contradicts: a control that
 // does not exist or is of another kind, a key the group does not have, a key of the group
 // that nothing saves and no entry of the unsaved list explains, a row's own default that
-// is its key's default all the same. Empty when the tables agree.
+// is its key's default all the same, a field number of the group's key table given twice or
+// left out. Empty when the tables agree.
 QStringList tableProblems(const PageSpec& spec, const forms::Design& design);
 
 } // namespace page

@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "shell/windows.h"
 #include "pages/general/general.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/settings.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
@@ -104,10 +105,11 @@ TEST_P(GeneralDefaults, OpenInTheLoaderStateAndOkWritesBothFilesByteForByte)
                             "Option4(6)", "Option5(1)", "Check3"})
         EXPECT_FALSE(chosen(page, off)) << off;
 
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
-    EXPECT_EQ(written.count("\r\n"), 66);
+    EXPECT_EQ(written.count("\r\n"), lines);
     // The LSP file holds AutoLISP numbers whatever the regional separator; var.ini the texts.
     golden::expectEqual(written, "general", "defaults.lsp");
     golden::expectEqual(install.read(install.varIni()), "general", c.varIniGolden);
@@ -209,11 +211,15 @@ TEST_F(GeneralPage, ValuesThatDoNotConvertSaveAsTheDesignStateAndLeaveUnchosenKe
     EXPECT_EQ(state(page, "Check2"), Qt::Unchecked);
     uitest::click(page, "Check2");
     EXPECT_EQ(state(page, "Check2"), Qt::Checked);
+    for (const char* unit : {"Option1(0)", "Option1(1)", "Option1(2)", "Option2(0)", "Option2(1)", "Option2(2)"})
+        EXPECT_FALSE(chosen(page, unit)) << unit;
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
-    EXPECT_EQ(written.count("\r\n"), 64) << "no unit is chosen: neither unit has a line";
+    EXPECT_EQ(written.count("\r\n"), lines) << "no unit is chosen: neither unit has a line";
     EXPECT_FALSE(written.contains("x_def_ounit"));
+    EXPECT_FALSE(written.contains("x_def_punit"));
     EXPECT_TRUE(written.contains("(setq x_chttt 2) ;"));
     EXPECT_TRUE(written.contains("(setq affilogoQUV 0) ;"));
     EXPECT_TRUE(written.contains("(setq x_chtlay 0) ;"));

@@ -8,6 +8,7 @@
 
 #include "forms/controls.h"
 #include "pages/mesh/treillis.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/pickers.h"
 #include "pages/template/savestep.h"
 #include "support/golden.h"
@@ -70,8 +71,9 @@ TEST_F(TreillisPage, OpensWithTheDefaultsAndSavesThemByteForByte)
     EXPECT_EQ(text(page, "Text2"), QStringLiteral("50"));
     EXPECT_EQ(text(page, "Text3"), QStringLiteral("1"));
 
+    const int lines = fromtables::lspLines(*page);
     const auto [written, ini] = save(page);
-    EXPECT_EQ(written.count("\r\n"), 8);
+    EXPECT_EQ(written.count("\r\n"), lines);
     golden::expectEqual(written, "mesh", "defaults.lsp");
     golden::expectEqual(ini, "mesh", "defaults_var.ini");
 }

@@ -9,6 +9,7 @@
 
 #include "forms/controls.h"
 #include "pages/prefa_ripa/prefa_ripa.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
 #include "support/golden.h"
@@ -26,7 +27,6 @@ struct Sister {
     const char* section;    // as the loader reads it
     const char* prefix;     // of the shared keys
     const char* comments;   // the comment list's key
-    int lines;              // LSP lines with one member of each group chosen
     const char* unmatched;  // stored codes that match no choice
     int ownTab;             // the page's own pair choice: its tab, the member the defaults choose, the other
     const char* ownDefault;
@@ -35,9 +35,9 @@ struct Sister {
 };
 
 const Sister kPrefa{"prefa", "VPrefa", shell::Window::Prefa, "CmdChoixPrefa", "Var_prefa.lsp", "Var_prefa", "xf_",
-                    "lst_comm_f", 16, "ch_prefa=ebea\nxf_typ_fl=7\nxf_typ_ra=0\n", 3, "Image16", "Image17", true};
+                    "lst_comm_f", "ch_prefa=ebea\nxf_typ_fl=7\nxf_typ_ra=0\n", 3, "Image16", "Image17", true};
 const Sister kRipa{"ripa", "VRipa", shell::Window::Ripa, "CmdChoixRipa", "VAR_RIPA.LSP", "Var_ripa", "xr_",
-                   "lst_comm_r", 14, "bloc_ty_ri=ripad\nxr_typ_fl=7\nxr_typ_ra=0\n", 0, "Image2", "Image1", false};
+                   "lst_comm_r", "bloc_ty_ri=ripad\nxr_typ_fl=7\nxr_typ_ra=0\n", 0, "Image2", "Image1", false};
 
 const QStringList kArrowPairs{"Image3", "Image4", "Image5", "Image6", "Image7", "Image8"};
 const QStringList kJoinPairs{"Image9", "Image10", "Image11"};
@@ -138,9 +138,10 @@ TEST_P(BothPages, OpenInTheSpecifiedDefaultStateAndSaveItByteForByte)
     EXPECT_EQ(comments(page), kDefaultComments);
     EXPECT_EQ(page->get<QComboBox>("LstModif1")->currentText(), QStringLiteral("Attentes"));
 
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
-    EXPECT_EQ(written(sister()).count("\r\n"), sister().lines);
+    EXPECT_EQ(written(sister()).count("\r\n"), lines);
     golden::expectEqual(written(sister()), "prefa_ripa", qPrintable(QLatin1String(sister().name) + "_defaults.lsp"));
     golden::expectEqual(ini(), "prefa_ripa", qPrintable(QLatin1String(sister().name) + "_defaults_var.ini"));
 }
@@ -351,12 +352,13 @@ TEST_P(BothPages, PicturesChooseTheirStyleAndPreview)
     QTest::mouseClick(page->control(QLatin1String(sister().ownOther) + QStringLiteral("(1)")), Qt::LeftButton);
     EXPECT_TRUE(page::isPairChosen(*page, sister().ownOther));
     EXPECT_FALSE(page::isPairChosen(*page, sister().ownDefault));
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray lsp = written(sister());
     EXPECT_TRUE(lsp.contains("(setq " + key("typ_fl") + " 1) ;Style de la fl\xe9" "che des champ - < ouverte avec marque\r\n"));
     EXPECT_TRUE(lsp.contains("(setq " + key("typ_ra") + " 1) ;Style de raccord de la sortie des pastilles - croix\r\n"));
-    EXPECT_EQ(lsp.count("\r\n"), sister().lines);
+    EXPECT_EQ(lsp.count("\r\n"), lines);
 }
 
 // ---- Keyboard, buttons and looks ------------------------------------------------------------
@@ -365,17 +367,16 @@ TEST_P(BothPages, CancelHoldsTheFocusFirstAndEscapeLeavesWithoutWriting)
 {
     auto* page = open(sister());
     ASSERT_TRUE(page);
-    QStringList order{"CmdCancel", "SSTab1"};
-    if (sister().prefa)
-        order << "Option2" << "Text9" << "Text10";
-    order << "Text2" << "Text4" << "Text5" << "Text6" << "Text7" << "LstModif1" << "Commande2" << "Commande1"
-          << "Text8" << "Command1" << "cmdAbout" << "cmdOK" << "CmdCancel";
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("CmdCancel"));
+    const QStringList order = fromtables::tabRound(*page);
+    for (const char* mark : {"Text1", "Text3"})
+        EXPECT_FALSE(order.contains(QLatin1String(mark))) << mark << ": the mark's fields are hidden with arrow style 6";
     QStringList visited{uitest::focusName()};
     while (visited.size() < order.size()) {
         uitest::tab(page);
         visited << uitest::focusName();
     }
-    EXPECT_EQ(visited, order) << "the mark's fields are hidden with arrow style 6";
+    EXPECT_EQ(visited, order);
 
     const auto before = install.snapshot();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -14,6 +14,7 @@
 
 #include "forms/controls.h"
 #include "pages/reinforcement/armature.h"
+#include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
 #include "pages/template/pickers.h"
 #include "support/golden.h"
@@ -84,10 +85,11 @@ TEST_F(ArmaturePage, OpensWithTheDefaultsAndSavesThemByteForByte)
     for (const auto& [field, shown] : decimals)
         EXPECT_EQ(text(page, field), QString::fromLatin1(shown)) << field;
 
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
-    EXPECT_EQ(written.count("\r\n"), 66);
+    EXPECT_EQ(written.count("\r\n"), lines);
     golden::expectEqual(written, "reinforcement", "defaults.lsp");
     golden::expectEqual(install.read(install.varIni()), "reinforcement", "defaults_var.ini");
 }
@@ -216,19 +218,12 @@ TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)
 
 TEST_F(ArmaturePage, TabKeyFollowsTheDesignedFocusOrder)
 {
-    const QStringList order{
-        "SSTab1", "Check7", "Check1", "Text23", "Text27", "Text2", "Text3", "Command1", "Text4", "Text28", "Text26",
-        "Text5", "Text6", "Text7", "Text8", "Combo1", "Text9", "Text11", "Text10", "Text12", "Text13", "Text15",
-        "Text14", "Text16", "Text17", "Text18", "Text19", "Text20", "Text21", "LstModif1", "Commande2", "Commande1",
-        "LstModif2", "Commande4", "Commande3", "Text1", "Text22", "Check3", "Check2", "Option1", "Check4",
-        "Option21", "Option5", "Text29", "Text30", "Text34", "Text31", "Text35", "Text32", "Text36", "Text33",
-        "Text37", "cmdOK", "CmdCancel", "Command2", "cmdAbout", "Option3", "Check5", "Option9", "Check6", "Check8",
-        "Text38", "Text39", "Command3", "Command4", "Option12", "Check9", "Text40", "Text41"};
     auto* page = open();
     ASSERT_TRUE(page);
     page->tabControl()->setFocus();
+    const QStringList order = fromtables::tabRound(*page);
     QStringList visited{uitest::focusName()};
-    for (int i = 1; i < order.size(); ++i) {
+    while (visited.size() < order.size()) {
         uitest::tab(page);
         visited << uitest::focusName();
     }

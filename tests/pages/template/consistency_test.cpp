@@ -25,7 +25,7 @@ TEST(PageTables, AgreeWithTheirDesignAndTheirStoreGroup)
 TEST(PageTables, AMisspeltControlOrKeyIsFound)
 {
     page::PageSpec spec = reinforcement::armatureSpec();
-    spec.settings.push_back(page::field("Text99", "x_lg_fl", page::Written::Bare, page::Check::Number, ""));
+    spec.settings.push_back(page::field("NoSuchText", "x_lg_fl", page::Written::Bare, page::Check::Number, ""));
     spec.settings.push_back(page::text("Text1", "x_pas_de_cle", page::Written::Quoted, ""));
     spec.settings.push_back(page::field("Text12", "x_lg_fl", page::Written::Bare, page::Check::Number, "")
                                 .withOwnDefault(store::Value::fromInteger(4)));
@@ -34,7 +34,7 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
     spec.settings.push_back(page::checkBox("alpha", "Option5", page::BoxShows::NonZero, "", ""));
     spec.unsaved.clear();
     const QString problems = page::tableProblems(spec, reinforcement::armatureDesign()).join(QLatin1Char('\n'));
-    for (const char* expected : {"field Text99 is not in the design", "key x_pas_de_cle is not in",
+    for (const char* expected : {"field NoSuchText is not in the design", "key x_pas_de_cle is not in",
                                  "the own default of x_lg_fl is the key's default", "check box Option5 is of another kind",
                                  "key Path_barre of the group is never saved"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(problems);

@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "pages/template/pickers.h"
 #include "pages/tosk/tosk.h"
+#include "pages/template/fromtables.h"
 #include "support/golden.h"
 #include "support/ui/appsession.h"
 
@@ -107,10 +108,12 @@ TEST_F(ToskPage, OpensInItsDefaultStateAndSavesItByteForByte)
     EXPECT_TRUE(shown(page, "Line5(2)") && shown(page, "Line5(3)"));
     EXPECT_FALSE(shown(page, "Shape1") || shown(page, "Shape2"));
 
+    const int lines = fromtables::lspLines(*page);
+
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
-    EXPECT_EQ(written.count("\r\n"), 14);
+    EXPECT_EQ(written.count("\r\n"), lines);
     golden::expectEqual(written, "tosk", "defaults.lsp");
     golden::expectEqual(install.read(install.varIni()), "tosk", "defaults_var.ini");
 }
@@ -130,12 +133,12 @@ TEST_F(ToskPage, TheWindowCanBeResizedAndItsControlsKeepTheirPlaces)
 
 TEST_F(ToskPage, TabKeyFollowsTheDesignedFocusOrder)
 {
-    const QStringList order{"CmdCancel", "Text1", "Text2", "Text3",  "Text4", "Text5",    "Text6",  "Text7",   "Text8",
-                            "Text9",     "Text10", "Text11", "Text12", "cmdOK", "cmdAbout", "SSTab1", "Command1", "CmdCancel"};
     auto* page = open();
     ASSERT_TRUE(page);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("CmdCancel"));
+    const QStringList order = fromtables::tabRound(*page);
     QStringList visited{uitest::focusName()};
-    for (int i = 1; i < order.size(); ++i) {
+    while (visited.size() < order.size()) {
         uitest::tab(page);
         visited << uitest::focusName();
     }
@@ -182,10 +185,11 @@ TEST_F(ToskPage, AStoredCodeThatMatchesNoStyleShowsTheWholePreviewAndSavesEveryS
     EXPECT_TRUE(prompter.messages().isEmpty()) << "the load step tests nothing";
 
     page->get<QLineEdit>("Text7")->setText(QStringLiteral("4"));
+    const int lines = fromtables::lspLines(*page);
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const QByteArray written = install.read(lsp());
-    EXPECT_EQ(written.count("\r\n"), 12 + 6 + 3);
+    EXPECT_EQ(written.count("\r\n"), lines);
     EXPECT_TRUE(written.endsWith("(setq x_typ_fl 1) ;Style de la fl\xe9" "che des champ - < ouverte avec marque\r\n"
                                  "(setq x_typ_fl 2) ;Style de la fl\xe9" "che des champ - < ferm\xe9" "e avec marque\r\n"
                                  "(setq x_typ_fl 3) ;Style de la fl\xe9" "che des champ - < pleine avec marque\r\n"
