@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include "forms/form.h"
+
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -298,9 +300,11 @@ QList<QAbstractButton*> OptionButton::reachableInTabOrder(const QButtonGroup* gr
     if (members.isEmpty())
         return options;
     QWidget* window = members.first()->window();
+    const auto* form = qobject_cast<const Form*>(window);
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         auto* option = qobject_cast<QAbstractButton*>(w);
-        if (option && members.contains(option) && option->isEnabled() && option->isVisibleTo(window))
+        if (option && members.contains(option) && option->isEnabled() && option->isVisibleTo(window)
+            && (!form || form->keyboardReaches(option)))
             options.append(option);
     }
     return options;
@@ -455,6 +459,16 @@ void TabControl::setTab(int index)
     update();
     m_header->update();
     emit tabChanged(previous);
+}
+
+void TabControl::stepByKeyboard(int step)
+{
+    if (!isEnabled() || !isVisible() || count() == 0)
+        return;
+    const int target = ((m_current + step) % count() + count()) % count();
+    setFocus(Qt::ShortcutFocusReason);
+    if (window()->focusWidget() == this)
+        setTab(target);
 }
 
 void TabControl::setCaption(const QString& caption)

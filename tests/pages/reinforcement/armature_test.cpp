@@ -214,10 +214,11 @@ TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)
 
 // ---- Keyboard ----------------------------------------------------------------------------
 
+// Command1, outside the window, is passed over.
 TEST_F(ArmaturePage, TabKeyFollowsTheDesignedFocusOrder)
 {
     const QStringList order{
-        "SSTab1", "Check7", "Check1", "Text23", "Text27", "Text2", "Text3", "Command1", "Text4", "Text28", "Text26",
+        "SSTab1", "Check7", "Check1", "Text23", "Text27", "Text2", "Text3", "Text4", "Text28", "Text26",
         "Text5", "Text6", "Text7", "Text8", "Combo1", "Text9", "Text11", "Text10", "Text12", "Text13", "Text15",
         "Text14", "Text16", "Text17", "Text18", "Text19", "Text20", "Text21", "LstModif1", "Commande2", "Commande1",
         "LstModif2", "Commande4", "Commande3", "Text1", "Text22", "Check3", "Check2", "Option1", "Check4",
@@ -245,7 +246,8 @@ TEST_F(ArmaturePage, KeyboardEditsReachTheSavedFiles)
     uitest::tab(page);
     EXPECT_EQ(cover->selectedText(), QStringLiteral("2,5")) << "entering selects the whole text";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,25"));
-    uitest::tab(page, 2); // past Command1 (out of sight) onto Text4
+    uitest::tab(page); // Command1, outside the window, is no stop: onto Text4
+    ASSERT_EQ(uitest::focusName(), QStringLiteral("Text4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-7"));
     uitest::tab(page);
     EXPECT_EQ(text(page, "Text4"), QStringLiteral("7"));
