@@ -7,15 +7,18 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
+#include "forms/qtprompter.h"
 #include "pages/template/settingspage.h"
 #include "support/ui/appsession.h"
 
@@ -405,5 +408,63 @@ TEST_P(Keyboard, CtrlTabMovesBetweenTabsAfterTheFieldCheck)
 
 INSTANTIATE_TEST_SUITE_P(Windows, Keyboard, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+class KeyboardMessage : public uitest::AppSession {};
+
+// The same with the real message box, closed with Enter: while it is up the tab stays, and
+// once it is closed the focus is back in the field, its text selected; no second message.
+TEST_F(KeyboardMessage, CtrlTabOnARefusedTextShowsTheMessageBoxOnce)
+{
+    auto* page = openPage<page::SettingsPage>("VArm");
+    ASSERT_TRUE(page);
+    forms::TabControl* tabs = page->tabControl();
+    QLineEdit* field = nullptr;
+    for (const page::Setting& setting : page->spec().settings) {
+        auto* w = qobject_cast<QLineEdit*>(page->control(QLatin1String(setting.control)));
+        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText
+            && forms::userCanReach(*page, w)) {
+            field = w;
+            break;
+        }
+    }
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason); // its tab comes to the front
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    const int tab = tabs->tab();
+    ASSERT_TRUE(forms::TabControl::isInFront(field));
+
+    forms::QtPrompter real;
+    platform::setPrompter(&real);
+    QStringList shown;
+    int tabWhileShown = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            shown << box->text();
+            tabWhileShown = tabs->tab();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        }
+    });
+    closer.start(10);
+    uitest::key(page, Qt::Key_Tab, Qt::ControlModifier);
+    for (int i = 0; i < 20; ++i)
+        QTest::qWait(10);
+    closer.stop();
+    platform::setPrompter(&prompter);
+
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(tabWhileShown, tab);
+    EXPECT_EQ(tabs->tab(), tab);
+    // The offscreen platform gives the activation back to no window, as a desktop does.
+    EXPECT_EQ(page->focusWidget(), field) << qPrintable(nameOf(page->focusWidget()));
+    ASSERT_TRUE(uitest::showAndActivate(page));
+    EXPECT_EQ(QApplication::focusWidget(), field) << qPrintable(uitest::focusName());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("abc"));
+    EXPECT_FALSE(programEnd.ended());
+}
 
 } // namespace
