@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -439,14 +440,18 @@ TEST_F(KeyboardMessage, CtrlTabOnARefusedTextShowsTheMessageBoxOnce)
 
     forms::QtPrompter real;
     platform::setPrompter(&real);
-    QStringList shown;
+    int shown = 0;
+    QPointer<QMessageBox> current; // null once the box is gone, whatever comes at its address
     int tabWhileShown = -1;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-            shown << box->text();
+            if (current != box) {
+                current = box;
+                ++shown;
+            }
             tabWhileShown = tabs->tab();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Return);
         }
     });
     closer.start(10);
@@ -456,7 +461,7 @@ TEST_F(KeyboardMessage, CtrlTabOnARefusedTextShowsTheMessageBoxOnce)
     closer.stop();
     platform::setPrompter(&prompter);
 
-    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(tabWhileShown, tab);
     EXPECT_EQ(tabs->tab(), tab);
     // The offscreen platform gives the activation back to no window, as a desktop does.
