@@ -597,6 +597,12 @@ void TabControl::paintHeader(QPainter& painter)
 
 void TabControl::keyPressEvent(QKeyEvent* event)
 {
+    // Only its own keys: an arrow a field of a page leaves unused must not change the tab
+    // under the field, which would keep the focus out of sight.
+    if (!hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:

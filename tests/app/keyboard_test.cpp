@@ -331,6 +331,34 @@ TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
     EXPECT_TRUE(programEnd.ended()) << qPrintable(prompter.messages().last().text);
 }
 
+// The arrow keys in a text field move its cursor and nothing else: the tab its page lies on
+// stays in front with the field. On the tab control itself they move between tabs.
+TEST_P(Keyboard, ArrowsMoveBetweenTabsOnlyFromTheTabControl)
+{
+    forms::Form* window = open();
+    ASSERT_TRUE(window);
+    auto* page = qobject_cast<page::SettingsPage*>(window);
+    if (!page || !page->tabControl())
+        GTEST_SKIP() << "no tabs";
+    ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return qobject_cast<QLineEdit*>(w) && tabOf(w) >= 0; }));
+    QWidget* field = QApplication::focusWidget();
+    const int tab = page->tabControl()->tab();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+        uitest::key(window, key);
+        EXPECT_EQ(page->tabControl()->tab(), tab) << key;
+        EXPECT_EQ(QApplication::focusWidget(), field) << key;
+    }
+    forms::TabControl* tabs = page->tabControl();
+    const int count = tabs->count();
+    tabs->setFocus(Qt::TabFocusReason);
+    uitest::key(window, Qt::Key_Right);
+    EXPECT_EQ(tabs->tab(), (tab + 1) % count);
+    uitest::key(window, Qt::Key_Left);
+    uitest::key(window, Qt::Key_Up);
+    EXPECT_EQ(tabs->tab(), (tab + count - 1) % count);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+}
+
 // The tab control's keys, each with the way it moves; Shift+Tab comes from the keyboard as
 // Backtab, and Ctrl+Shift+Tab is taken either way.
 struct Chord {
