@@ -1,7 +1,5 @@
 #include "forms/controls.h"
 
-#include "forms/form.h"
-
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,6 +13,8 @@
 #include <QStylePainter>
 #include <QSvgRenderer>
 #include <cmath>
+
+#include "forms/form.h"
 
 namespace forms {
 

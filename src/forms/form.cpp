@@ -535,7 +535,8 @@ bool Form::focusNextPrevChild(bool next)
         // What the toolkit would stop on: a control that hands its focus to another (a combo
         // box to its edit field) is passed over for that one.
         for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-            if (!w->focusProxy() && w->isEnabled() && w->isVisibleTo(this) && !keyboardReaches(w))
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this)
+                && !keyboardReaches(w))
                 skip(w);
     }
     const bool moved = QWidget::focusNextPrevChild(next);
