@@ -14,6 +14,8 @@
 #include <QSvgRenderer>
 #include <cmath>
 
+#include "forms/form.h"
+
 namespace forms {
 
 namespace {
@@ -356,9 +358,11 @@ QList<QAbstractButton*> OptionButton::reachableInTabOrder(const QButtonGroup* gr
     if (members.isEmpty())
         return options;
     QWidget* window = members.first()->window();
+    const auto* form = qobject_cast<const Form*>(window);
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         auto* option = qobject_cast<QAbstractButton*>(w);
-        if (option && members.contains(option) && option->isEnabled() && option->isVisibleTo(window))
+        if (option && members.contains(option) && option->isEnabled() && option->isVisibleTo(window)
+            && (!form || form->keyboardReaches(option)))
             options.append(option);
     }
     return options;
@@ -515,6 +519,16 @@ void TabControl::setTab(int index)
     emit tabChanged(previous);
 }
 
+void TabControl::stepByKeyboard(int step)
+{
+    if (!isEnabled() || !isVisible() || count() == 0)
+        return;
+    const int target = ((m_current + step) % count() + count()) % count();
+    setFocus(Qt::ShortcutFocusReason);
+    if (window()->focusWidget() == this)
+        setTab(target);
+}
+
 void TabControl::setCaption(const QString& caption)
 {
     setTabCaption(m_current, caption);
@@ -641,6 +655,12 @@ void TabControl::paintHeader(QPainter& painter)
 
 void TabControl::keyPressEvent(QKeyEvent* event)
 {
+    // Only its own keys: an arrow a field of a page leaves unused must not change the tab
+    // under the field, which would keep the focus out of sight.
+    if (!hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -114,7 +114,8 @@ class OptionButton : public QRadioButton {
 public:
     OptionButton(const QString& caption, QWidget* parent);
 
-    // The options of a group that the user can reach, in the window's Tab order.
+    // The options of a group that the user can reach, in the window's Tab order: enabled,
+    // shown, and where the window keeps its keyboard in sight, inside it.
     static QList<QAbstractButton*> reachableInTabOrder(const QButtonGroup* group);
     // The group's one Tab stop: its chosen option, or its first when none can be.
     static QAbstractButton* tabStop(const QButtonGroup* group);
@@ -171,6 +172,10 @@ public:
 
     int tab() const { return m_current; }
     void setTab(int index);
+    // Ctrl+Tab and its kin: as a click on the tab step places away, round the ends. The focus
+    // comes to the tab control first, as with a click, so that the field it leaves is checked;
+    // when the field refuses its text and keeps the focus, the tab stays.
+    void stepByKeyboard(int step);
     int count() const { return m_pages.size(); }
     QWidget* page(int index) const { return m_pages.value(index); }
 

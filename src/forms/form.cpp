@@ -92,6 +92,20 @@ void setFocusOrder(Design& design, const QStringList& order)
     setFocusOrder(design, pointers);
 }
 
+bool userCanReach(const Form& form, const QWidget* control)
+{
+    if (!control || !control->isEnabledTo(&form) || !control->isVisibleTo(&form) || !control->isEnabled())
+        return false;
+    TabControl* tabs = nullptr;
+    // The pages of the tabs not selected lie out of sight: measure within the control's tab.
+    const QWidget* container = TabControl::pageOf(control, &tabs);
+    if (!container)
+        container = &form;
+    if (!container->rect().intersects(QRect(control->mapTo(container, QPoint(0, 0)), control->size())))
+        return false;
+    return !tabs || form.rect().intersects(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size()));
+}
+
 Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, const Design& design)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -115,6 +129,39 @@ Form::Form(const QString& title, int clientWidthTwips, int clientHeightTwips, co
 void Form::setCancelButton(QAbstractButton* button)
 {
     m_cancelButton = button;
+}
+
+bool Form::keyboardReaches(const QWidget* control) const
+{
+    return !m_keyboardInSight || userCanReach(*this, control);
+}
+
+void Form::addTabKeys()
+{
+    // The keys of the platform's tab control, wherever the focus is in the window.
+    auto* next = new QShortcut(this);
+    next->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(next, &QShortcut::activated, this, [this] {
+        if (TabControl* tabs = tabsForKeys())
+            tabs->stepByKeyboard(1);
+    });
+    auto* previous = new QShortcut(this);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previous, &QShortcut::activated, this, [this] {
+        if (TabControl* tabs = tabsForKeys())
+            tabs->stepByKeyboard(-1);
+    });
+}
+
+TabControl* Form::tabsForKeys() const
+{
+    QWidget* focus = focusWidget();
+    if (auto* tabs = qobject_cast<TabControl*>(focus))
+        return tabs;
+    TabControl* tabs = nullptr;
+    if (focus && TabControl::pageOf(focus, &tabs))
+        return tabs;
+    return m_tabControls.value(0);
 }
 
 QWidget* Form::control(const QString& name) const
@@ -258,6 +305,9 @@ void Form::buildRow(const Control& row, int position)
     if (row.tabIndexValue >= 0)
         m_ordered.emplace_back(row.tabIndexValue, position, widget);
     if (auto* tabs = qobject_cast<TabControl*>(widget)) {
+        if (m_tabControls.isEmpty())
+            addTabKeys();
+        m_tabControls.append(tabs);
         // A tab brought to the front of a window on the screen shows its page at once.
         connect(tabs, &TabControl::tabChanged, this, [this, tabs] {
             if (isVisible())
@@ -462,24 +512,37 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 bool Form::focusNextPrevChild(bool next)
 {
     // Only the group's tab stop takes the focus from Tab, and none of the group the focus is
-    // leaving. The others are taken out of the Tab order for this one move.
+    // leaving; nor does a control the keyboard must not reach. The others are taken out of the
+    // Tab order for this one move.
     buildAll();
     QWidget* focus = focusWidget();
-    std::vector<std::pair<QAbstractButton*, Qt::FocusPolicy>> skipped;
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> skipped;
+    const auto skip = [&](QWidget* w) {
+        if (w != focus && (w->focusPolicy() & Qt::TabFocus)) {
+            skipped.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
+    };
     for (const QButtonGroup* group : std::as_const(m_optionGroups)) {
         const QList<QAbstractButton*> options = group->buttons();
         const bool leaving = options.contains(focus);
         QAbstractButton* stop = leaving ? nullptr : OptionButton::tabStop(group);
-        for (QAbstractButton* option : options) {
-            if (option != stop && option != focus && (option->focusPolicy() & Qt::TabFocus)) {
-                skipped.emplace_back(option, option->focusPolicy());
-                option->setFocusPolicy(Qt::ClickFocus);
-            }
-        }
+        for (QAbstractButton* option : options)
+            if (option != stop)
+                skip(option);
+    }
+    if (m_keyboardInSight) {
+        // What the toolkit would stop on: a control that hands its focus to another (a combo
+        // box to its edit field) is passed over for that one.
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this)
+                && !keyboardReaches(w))
+                skip(w);
     }
     const bool moved = QWidget::focusNextPrevChild(next);
-    for (const auto& [option, policy] : skipped)
-        option->setFocusPolicy(policy);
+    // Backwards: a control's policy also sets that of the control it hands its focus to.
+    for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
+        it->first->setFocusPolicy(it->second);
     return moved;
 }
 
@@ -506,18 +569,18 @@ void Form::showEvent(QShowEvent* event)
 {
     // A load step may leave another tab in front than the one of the first control: the
     // window opens on the tab the load chose, its focus on that tab's first control in the
-    // Tab order (or the first control in sight when that tab holds none).
+    // Tab order (or the first control in sight when that tab holds none). Nor does it open
+    // on a control outside the window that the keyboard must not reach.
     buildFrontPages();
     if (!m_pending.empty() && !m_guarding) {
         // Input that comes before the first paint does not meet a window half built.
         m_guarding = true;
         qApp->installEventFilter(this);
     }
-    if (QWidget* focus = focusWidget(); focus && !TabControl::isInFront(focus)) {
+    if (QWidget* focus = focusWidget(); focus && (!TabControl::isInFront(focus) || !keyboardReaches(focus))) {
         QWidget* inSight = nullptr;
         for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
-            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)
-                || !TabControl::isInFront(w) || !rect().intersects(QRect(w->mapTo(this, QPoint()), w->size())))
+            if (!(w->focusPolicy() & Qt::TabFocus) || !TabControl::isInFront(w) || !userCanReach(*this, w))
                 continue;
             if (TabControl::pageOf(w)) {
                 inSight = w;

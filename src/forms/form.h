@@ -12,6 +12,8 @@ class QButtonGroup;
 
 namespace forms {
 
+class TabControl;
+
 enum class Kind { Label, TextBox, Button, CheckBox, Option, Frame, Combo, Image, Line, Shape, Tabs };
 
 // One control of a window design. Rows are written as
@@ -94,6 +96,13 @@ Design placedInContainers(Design design);
 // "Image9(0)" -> "Image9_0": the Qt object name of a control.
 QString objectNameOf(const QString& name);
 
+class Form;
+
+// Whether the user can change the control on the window: enabled, shown, and at least partly
+// inside the window, or inside its tab page for a control on a tab (the pages of the tabs not
+// selected lie out of sight).
+bool userCanReach(const Form& form, const QWidget* control);
+
 // A window built from its design: fixed client area, a close box and neither a minimise nor
 // a maximise button, unless it allows resizing. Controls are found by their design name.
 class Form : public QWidget {
@@ -150,6 +159,14 @@ public:
     // "Quitter" on the menu, the About box's OK.
     void setCancelButton(QAbstractButton* button);
 
+    // Keeps the keyboard to what the user can reach (userCanReach): a control the design
+    // places wholly outside the window is then no Tab stop and no arrow-key target, though
+    // the program may still set it. The menu does without: its buttons outside the window are
+    // the only way to two pages.
+    void keepKeyboardInSight() { m_keyboardInSight = true; }
+    // Whether Tab or an arrow key may move the focus onto the control.
+    bool keyboardReaches(const QWidget* control) const;
+
     // The load step, run once when the window is created, before it is first shown.
     virtual void load() {}
 
@@ -187,6 +204,10 @@ private:
     void buildFrontPages();
     void finishAfterFirstPaint();
     QList<QWidget*> orderTabs();
+    void addTabKeys();
+    // The tab control Ctrl+Tab moves: the focused one or the innermost one the focus lies in,
+    // else the window's first.
+    TabControl* tabsForKeys() const;
     QWidget* create(const Control& row, QWidget* container);
 
     QHash<QString, QWidget*> m_controls;
@@ -201,6 +222,8 @@ private:
     // One group per container that holds option buttons, as the designs group them.
     QHash<QWidget*, QButtonGroup*> m_optionGroups;
     QAbstractButton* m_cancelButton = nullptr;
+    bool m_keyboardInSight = false;
+    QList<TabControl*> m_tabControls; // in the order built
     StartPosition m_startPosition = StartPosition::CenterScreen;
     bool m_centreWhenShown = false;
 };

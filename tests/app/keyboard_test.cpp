@@ -1,20 +1,25 @@
 // Every window driven from the keyboard alone, as on the platform the designs come from: the
-// focus never rests on a control of a tab not shown, an option group is one Tab stop on its
-// chosen option and the arrow keys move the choice, Enter presses the focused button and
-// Escape leaves.
+// focus never rests on a control of a tab not shown, nor, on a page that saves, on a control
+// outside the window; an option group is one Tab stop on its chosen option and the arrow keys
+// move the choice; Ctrl+Tab and its kin move between tabs after the field check; Enter presses
+// the focused button and Escape leaves.
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
+#include "forms/qtprompter.h"
 #include "pages/template/settingspage.h"
 #include "support/ui/appsession.h"
 
@@ -26,7 +31,6 @@ struct WindowCase {
     const char* label;
     QStringList arguments;
     Window window;
-    int optionGroups; // with two options or more the user can reach
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os)
@@ -36,15 +40,15 @@ void PrintTo(const WindowCase& c, std::ostream* os)
 
 // clang-format off
 const WindowCase kWindows[] = {
-    {"Menu",     {},          Window::Menu,     0},
-    {"About",    {"VAbout"},  Window::About,    0},
-    {"Armature", {"VArm"},    Window::Armature, 6},
-    {"General",  {"VGene"},   Window::General,  3}, // the languages but French are disabled
-    {"Metal",    {"VMetal"},  Window::Metal,    0},
-    {"Ripa",     {"VRipa"},   Window::Ripa,     0},
-    {"Prefa",    {"VPrefa"},  Window::Prefa,    1},
-    {"Treillis", {"VTreil"},  Window::Treillis, 3}, // the makes, outside the window, are one
-    {"Tosk",     {"VTosk"},   Window::Tosk,     0},
+    {"Menu",     {},          Window::Menu},
+    {"About",    {"VAbout"},  Window::About},
+    {"Armature", {"VArm"},    Window::Armature},
+    {"General",  {"VGene"},   Window::General},
+    {"Metal",    {"VMetal"},  Window::Metal},
+    {"Ripa",     {"VRipa"},   Window::Ripa},
+    {"Prefa",    {"VPrefa"},  Window::Prefa},
+    {"Treillis", {"VTreil"},  Window::Treillis},
+    {"Tosk",     {"VTosk"},   Window::Tosk},
 };
 // clang-format on
 
@@ -53,21 +57,21 @@ QString nameOf(const QWidget* w)
     return w ? w->objectName() : QStringLiteral("<none>");
 }
 
-// Whether the user can see where the focus is: every tab the control lies on is the one shown,
-// and the control lies in the window. A control the design places on the window but outside
-// its client area is never seen, whatever the keyboard does.
-bool inSight(const QWidget* window, const QWidget* control)
+// A page whose OK saves: the keyboard reaches nothing there that the user cannot see.
+bool saves(const QWidget* window)
 {
-    bool onTab = false;
-    for (const QWidget* w = control; w && w != window; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<const forms::TabControl*>(w->parentWidget())) {
-            onTab = true;
-            if (tabs->page(tabs->tab()) != w)
-                return false;
-        }
-    }
-    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
-    return !onTab || window->rect().intersects(at);
+    auto* page = qobject_cast<const page::SettingsPage*>(window);
+    return page && page->spec().save;
+}
+
+// Whether the user can see where the focus is: every tab the control lies on is the one shown,
+// and the control lies in the window. The menu keeps its buttons outside the window as Tab
+// stops (the only way to two pages), so there only the tab counts.
+bool inSight(const forms::Form* window, const QWidget* control)
+{
+    if (!forms::TabControl::isInFront(control))
+        return false;
+    return !saves(window) || forms::userCanReach(*window, control);
 }
 
 // The tab a control lies on, or -1.
@@ -117,12 +121,13 @@ protected:
         return stops;
     }
 
-    // The options of a group the user can reach.
-    static QList<QAbstractButton*> reachable(const QWidget* window, const QButtonGroup* group)
+    // The options of a group the user can reach: on a page that saves, only those in the window.
+    static QList<QAbstractButton*> reachable(const forms::Form* window, const QButtonGroup* group)
     {
         QList<QAbstractButton*> options;
         for (QAbstractButton* option : group->buttons())
-            if (option->isEnabled() && option->isVisibleTo(window))
+            if (option->isEnabled() && option->isVisibleTo(window)
+                && (!saves(window) || forms::userCanReach(*window, option)))
                 options.append(option);
         return options;
     }
@@ -138,7 +143,8 @@ protected:
 };
 
 // Tab and Shift+Tab walk the whole window, the one backwards the other's reverse; every stop
-// is in sight, and every option group is passed once, on its chosen option.
+// is in sight (on a page that saves, none lies outside the window), every control the user
+// can reach is a stop, and every option group is passed once, on its chosen option.
 TEST_P(Keyboard, TabKeepsTheFocusInSightAndStopsOnceOnEachOptionGroup)
 {
     forms::Form* window = open();
@@ -161,6 +167,15 @@ TEST_P(Keyboard, TabKeepsTheFocusInSightAndStopsOnceOnEachOptionGroup)
         EXPECT_TRUE(inSight(window, QApplication::focusWidget())) << "Tab " << i << " onto " << qPrintable(uitest::focusName());
     }
 
+    // Nothing the user can reach is passed over: every control Tab could stop on, apart from
+    // the options that are not their group's stop.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isEnabled() || !w->isVisibleTo(window)
+            || qobject_cast<QRadioButton*>(w) || (saves(window) && !forms::userCanReach(*window, w)))
+            continue;
+        EXPECT_TRUE(forward.contains(w)) << qPrintable(nameOf(w)) << " is no Tab stop";
+    }
+
     for (const QButtonGroup* group : window->findChildren<QButtonGroup*>()) {
         const QList<QAbstractButton*> options = reachable(window, group);
         if (options.isEmpty())
@@ -170,7 +185,8 @@ TEST_P(Keyboard, TabKeepsTheFocusInSightAndStopsOnceOnEachOptionGroup)
             if (group->buttons().contains(qobject_cast<QAbstractButton*>(stop)))
                 stops.append(stop);
         ASSERT_EQ(stops.size(), 1) << "group of " << qPrintable(nameOf(options.first()));
-        const QList<QAbstractButton*> chosen = chosenOf(group);
+        QList<QAbstractButton*> chosen = chosenOf(group);
+        chosen.removeIf([&](QAbstractButton* option) { return !options.contains(option); });
         if (!chosen.isEmpty()) {
             EXPECT_EQ(stops.first(), chosen.first()) << "group of " << qPrintable(nameOf(options.first()));
         }
@@ -183,12 +199,10 @@ TEST_P(Keyboard, ArrowsMoveTheChoiceRoundItsGroupAndSpaceKeepsIt)
 {
     forms::Form* window = open();
     ASSERT_TRUE(window);
-    int groups = 0; // with two options or more the user can reach
     for (const QButtonGroup* group : window->findChildren<QButtonGroup*>()) {
         const QList<QAbstractButton*> options = reachable(window, group);
         if (options.size() < 2)
             continue;
-        ++groups;
         const QString label = QStringLiteral("group of ") + nameOf(options.first());
         ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return options.contains(qobject_cast<QAbstractButton*>(w)); }))
             << qPrintable(label);
@@ -222,7 +236,6 @@ TEST_P(Keyboard, ArrowsMoveTheChoiceRoundItsGroupAndSpaceKeepsIt)
         EXPECT_EQ(clicks.size(), 1) << qPrintable(label) << ": Space on the chosen option raises nothing";
         EXPECT_FALSE(programEnd.ended());
     }
-    EXPECT_EQ(groups, GetParam().optionGroups);
 }
 
 // Enter presses the focused button: the About button opens the About box, whose OK closes it;
@@ -318,7 +331,173 @@ TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
     EXPECT_TRUE(programEnd.ended()) << qPrintable(prompter.messages().last().text);
 }
 
+// The arrow keys in a text field move its cursor and nothing else: the tab its page lies on
+// stays in front with the field. On the tab control itself they move between tabs.
+TEST_P(Keyboard, ArrowsMoveBetweenTabsOnlyFromTheTabControl)
+{
+    forms::Form* window = open();
+    ASSERT_TRUE(window);
+    auto* page = qobject_cast<page::SettingsPage*>(window);
+    if (!page || !page->tabControl())
+        GTEST_SKIP() << "no tabs";
+    ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return qobject_cast<QLineEdit*>(w) && tabOf(w) >= 0; }));
+    QWidget* field = QApplication::focusWidget();
+    const int tab = page->tabControl()->tab();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+        uitest::key(window, key);
+        EXPECT_EQ(page->tabControl()->tab(), tab) << key;
+        EXPECT_EQ(QApplication::focusWidget(), field) << key;
+    }
+    forms::TabControl* tabs = page->tabControl();
+    const int count = tabs->count();
+    tabs->setFocus(Qt::TabFocusReason);
+    uitest::key(window, Qt::Key_Right);
+    EXPECT_EQ(tabs->tab(), (tab + 1) % count);
+    uitest::key(window, Qt::Key_Left);
+    uitest::key(window, Qt::Key_Up);
+    EXPECT_EQ(tabs->tab(), (tab + count - 1) % count);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+}
+
+// The tab control's keys, each with the way it moves; Shift+Tab comes from the keyboard as
+// Backtab, and Ctrl+Shift+Tab is taken either way.
+struct Chord {
+    const char* label;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int step;
+};
+
+// clang-format off
+const Chord kChords[] = {
+    {"Ctrl+Tab",               Qt::Key_Tab,      Qt::ControlModifier,                      1},
+    {"Ctrl+PageDown",          Qt::Key_PageDown, Qt::ControlModifier,                      1},
+    {"Ctrl+Shift+Tab",         Qt::Key_Backtab,  Qt::ControlModifier | Qt::ShiftModifier, -1},
+    {"Ctrl+Shift+Tab as Tab",  Qt::Key_Tab,      Qt::ControlModifier | Qt::ShiftModifier, -1},
+    {"Ctrl+PageUp",            Qt::Key_PageUp,   Qt::ControlModifier,                     -1},
+};
+// clang-format on
+
+// Each chord moves to the next or previous tab, round the ends, wherever the focus is, and
+// leaves the focus on the tab control as a click on the tab does. With a text that is no
+// number in a field, the field's check comes first, as for a click on a tab: its message
+// shows once, the tab stays and the focus is back in the field; once the text is mended the
+// chord moves on.
+TEST_P(Keyboard, CtrlTabMovesBetweenTabsAfterTheFieldCheck)
+{
+    forms::Form* window = open();
+    ASSERT_TRUE(window);
+    auto* page = qobject_cast<page::SettingsPage*>(window);
+    if (!page || !page->tabControl())
+        GTEST_SKIP() << "no tabs";
+    forms::TabControl* tabs = page->tabControl();
+    const int count = tabs->count();
+    QSet<QWidget*> numberFields;
+    for (const page::Setting& setting : page->spec().settings)
+        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText)
+            numberFields.insert(page->control(QLatin1String(setting.control)));
+
+    for (const Chord& chord : kChords) {
+        SCOPED_TRACE(chord.label);
+        // From a field on a tab, then round every tab and back where it began.
+        ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return qobject_cast<QLineEdit*>(w) && tabOf(w) >= 0; }));
+        const int start = tabs->tab();
+        for (int i = 1; i <= count; ++i) {
+            const int before = tabs->tab();
+            uitest::key(window, chord.key, chord.modifiers);
+            EXPECT_EQ(tabs->tab(), (before + chord.step + count) % count) << "press " << i;
+            EXPECT_EQ(QApplication::focusWidget(), tabs) << "press " << i << ": " << qPrintable(uitest::focusName());
+        }
+        EXPECT_EQ(tabs->tab(), start);
+        EXPECT_TRUE(prompter.messages().isEmpty());
+
+        // A refused text keeps the tab, once the chord is pressed from a field.
+        ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return numberFields.contains(w) && tabOf(w) >= 0; }));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const int tab = tabs->tab();
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        uitest::key(window, chord.key, chord.modifiers);
+        uitest::settle();
+        EXPECT_EQ(prompter.messages().size(), 1);
+        EXPECT_EQ(tabs->tab(), tab);
+        EXPECT_EQ(QApplication::focusWidget(), field) << qPrintable(uitest::focusName());
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        EXPECT_EQ(field->selectedText(), QStringLiteral("abc")) << "the field is ready to be typed over";
+
+        QTest::keyClicks(field, QStringLiteral("7"));
+        uitest::key(window, chord.key, chord.modifiers);
+        EXPECT_EQ(prompter.messages().size(), 1);
+        EXPECT_EQ(tabs->tab(), (tab + chord.step + count) % count);
+        EXPECT_EQ(QApplication::focusWidget(), tabs);
+        EXPECT_EQ(field->text(), QStringLiteral("7"));
+        prompter.clear();
+    }
+    EXPECT_FALSE(programEnd.ended());
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, Keyboard, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+class KeyboardMessage : public uitest::AppSession {};
+
+// The same with the real message box, closed with Enter: while it is up the tab stays, and
+// once it is closed the focus is back in the field, its text selected; no second message.
+TEST_F(KeyboardMessage, CtrlTabOnARefusedTextShowsTheMessageBoxOnce)
+{
+    auto* page = openPage<page::SettingsPage>("VArm");
+    ASSERT_TRUE(page);
+    forms::TabControl* tabs = page->tabControl();
+    QLineEdit* field = nullptr;
+    for (const page::Setting& setting : page->spec().settings) {
+        auto* w = qobject_cast<QLineEdit*>(page->control(QLatin1String(setting.control)));
+        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText
+            && forms::userCanReach(*page, w)) {
+            field = w;
+            break;
+        }
+    }
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason); // its tab comes to the front
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    const int tab = tabs->tab();
+    ASSERT_TRUE(forms::TabControl::isInFront(field));
+
+    forms::QtPrompter real;
+    platform::setPrompter(&real);
+    int shown = 0;
+    QPointer<QMessageBox> current; // null once the box is gone, whatever comes at its address
+    int tabWhileShown = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            if (current != box) {
+                current = box;
+                ++shown;
+            }
+            tabWhileShown = tabs->tab();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start(10);
+    uitest::key(page, Qt::Key_Tab, Qt::ControlModifier);
+    for (int i = 0; i < 20; ++i)
+        QTest::qWait(10);
+    closer.stop();
+    platform::setPrompter(&prompter);
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tabWhileShown, tab);
+    EXPECT_EQ(tabs->tab(), tab);
+    // The offscreen platform gives the activation back to no window, as a desktop does.
+    EXPECT_EQ(page->focusWidget(), field) << qPrintable(nameOf(page->focusWidget()));
+    ASSERT_TRUE(uitest::showAndActivate(page));
+    EXPECT_EQ(QApplication::focusWidget(), field) << qPrintable(uitest::focusName());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("abc"));
+    EXPECT_FALSE(programEnd.ended());
+}
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <memory>
 #include <QMessageBox>
+#include <algorithm>
 #include <QTimer>
 
 #include "platform/messages.h"
@@ -150,6 +151,68 @@ TEST(Form, TheFirstControlOfTheTabOrderHoldsTheFocusWhenTheWindowOpens)
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(QApplication::focusWidget(), form.control("CmdCancel"));
+}
+
+// A window that keeps its keyboard in sight: what the design places wholly outside it (the
+// first control of the Tab order, a combo box, one option of a group, a whole group) is no Tab
+// stop either way round and no arrow-key target, though the program still sets it.
+TEST(Form, AWindowThatKeepsItsKeyboardInSightPassesOverWhatLiesOutsideIt)
+{
+    // clang-format off
+    forms::Form form(QStringLiteral("Essai"), 3000, 1500, {
+        Control(Kind::TextBox, "Outside1", "", "", 120, 1800, 600, 285).tabIndex(0),
+        Control(Kind::TextBox, "Text1", "", "", 120, 120, 600, 285).tabIndex(1),
+        Control(Kind::Frame, "Frame1", "", "", 900, 0, 1500, 1800),
+        Control(Kind::Option, "Option1", "Frame1", "Un", 120, 240, 1200, 255).tabIndex(2),
+        Control(Kind::Option, "Option2", "Frame1", "Deux", 120, 1600, 1200, 255).tabIndex(3),
+        Control(Kind::Option, "Option3", "Frame1", "Trois", 120, 600, 1200, 255).tabIndex(4),
+        Control(Kind::Combo, "Combo1", "", "", 3100, 120, 600, 315).tabIndex(5),
+        Control(Kind::Frame, "Frame2", "", "", 120, 1600, 600, 900),
+        Control(Kind::Option, "Option4", "Frame2", "Quatre", 0, 240, 500, 255).tabIndex(6).checked(),
+        Control(Kind::Option, "Option5", "Frame2", "Cinq", 0, 500, 500, 255).tabIndex(7),
+        Control(Kind::Button, "CmdCancel", "", "Annuler", 120, 600, 600, 375).tabIndex(8),
+    });
+    // clang-format on
+    form.keepKeyboardInSight();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text1")) << "the first control the user can see";
+
+    const QStringList round{"Text1", "Option1", "CmdCancel"};
+    for (Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QStringList visited{uitest::focusName()};
+        for (int i = 1; i <= round.size(); ++i) {
+            uitest::key(&form, Qt::Key_Tab, direction);
+            visited << uitest::focusName();
+        }
+        QStringList expected = round;
+        if (direction == Qt::ShiftModifier)
+            std::reverse(expected.begin() + 1, expected.end());
+        EXPECT_EQ(visited, expected << expected.first());
+    }
+
+    auto* option1 = form.get<QRadioButton>("Option1");
+    auto* option2 = form.get<QRadioButton>("Option2");
+    auto* option3 = form.get<QRadioButton>("Option3");
+    option1->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+        uitest::key(&form, key);
+        EXPECT_FALSE(option2->isChecked());
+        EXPECT_NE(QApplication::focusWidget(), option2);
+    }
+    EXPECT_TRUE(option1->isChecked()) << "round the two options in the window and back";
+
+    // The program still sets what the keyboard does not reach; Tab then stops on the group's
+    // option in the window.
+    option2->setChecked(true);
+    form.control("Text1")->setFocus(Qt::TabFocusReason);
+    uitest::tab(&form);
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Option1"));
+    uitest::key(&form, Qt::Key_Down);
+    EXPECT_TRUE(option3->isChecked());
+    EXPECT_FALSE(option2->isChecked());
 }
 
 // Escape in an open drop-down list closes the list and nothing more: the page and what the

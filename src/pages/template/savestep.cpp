@@ -335,25 +335,6 @@ QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget*
     return say("hors de la fenêtre", "outside the window");
 }
 
-} // namespace
-
-bool userCanReach(const forms::Form& form, const QWidget* control)
-{
-    if (!control || !control->isEnabledTo(&form) || !control->isVisibleTo(&form) || !control->isEnabled())
-        return false;
-    forms::TabControl* tabs = nullptr;
-    int index = -1;
-    // The pages of the tabs not selected lie out of sight: measure within the control's tab.
-    const QWidget* container = forms::TabControl::pageOf(control, &tabs, &index);
-    if (!container)
-        container = &form;
-    if (!container->rect().intersects(QRect(control->mapTo(container, QPoint(0, 0)), control->size())))
-        return false;
-    return !tabs || form.rect().intersects(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size()));
-}
-
-namespace {
-
 // A caption as a message names it: without its access-key mark, quoted.
 QString quotedCaption(const QString& caption)
 {

@@ -3,13 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "forms/form.h"
 #include "lsp/lspwriter.h"
-
-class QWidget;
-
-namespace forms {
-class Form;
-}
 
 namespace page {
 
@@ -34,9 +29,9 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec);
 // false is returned; the page stays open with its edits.
 bool saveSettings(forms::Form& form, const PageSpec& spec);
 
-// Whether the user can change the control on the page: enabled, shown, and inside the
-// window (or inside its tab).
-bool userCanReach(const forms::Form& form, const QWidget* control);
+// Whether the user can change the control on the page (the forms layer's rule, which the
+// keyboard follows too).
+using forms::userCanReach;
 
 // The control as the user sees it: « tab » › « frame » › « label », each quoted as the
 // program's language quotes. A control with neither a caption nor a label of its own is named

@@ -34,6 +34,9 @@ SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
 {
     setObjectName(QLatin1String(spec.objectName));
     setStartPosition(spec.startPosition);
+    // A page that saves would otherwise let the keyboard change settings the user cannot see.
+    if (spec.save)
+        keepKeyboardInSight();
     wireFrame();
 }
 

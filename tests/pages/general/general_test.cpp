@@ -515,7 +515,7 @@ TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsE
 
 // ---- Controls outside the window and saves the user must mend ----------------------------
 
-TEST_F(GeneralPage, TheTabKeyReachesTheControlsOutsideTheWindowWhoseButtonsDoNothing)
+TEST_F(GeneralPage, TheTabKeyPassesOverTheControlsOutsideTheWindow)
 {
     auto* page = open(QStringLiteral("[Var_gene]\nosmocfg1=7\nx_color_gcc=rouge\n"));
     ASSERT_TRUE(page);
@@ -527,16 +527,19 @@ TEST_F(GeneralPage, TheTabKeyReachesTheControlsOutsideTheWindowWhoseButtonsDoNot
         for (const QString& name : outside)
             EXPECT_FALSE(seen.contains(name)) << qPrintable(name);
     }
+    page->tabControl()->setTab(0);
+    // Round the window both ways from the first field, Shift+Tab first: nothing typed goes
+    // where the user cannot see it.
     page->get<QLineEdit>("Text15")->setFocus();
-    QStringList walk;
-    for (int i = 0; i < 10; ++i) {
-        uitest::tab(page);
-        walk << uitest::focusName();
-        if (walk.last() == QLatin1String("Command8") || walk.last() == QLatin1String("Command9"))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    for (Qt::KeyboardModifiers direction : {Qt::ShiftModifier, Qt::NoModifier}) {
+        for (int i = 0; i < 400; ++i) {
+            uitest::key(page, Qt::Key_Tab, direction);
+            ASSERT_FALSE(outside.contains(uitest::focusName())) << qPrintable(uitest::focusName());
+            if (uitest::focusName() == QLatin1String("Text15"))
+                break;
+        }
+        EXPECT_EQ(uitest::focusName(), QStringLiteral("Text15"));
     }
-    EXPECT_EQ(walk, (QStringList{"SSTab1", "Text3", "Command8", "Command9", "Text27", "Text28", "cmdOK", "Text19",
-                                 "Text4", "Val4"}));
     EXPECT_EQ(text(page, "Text27"), QStringLiteral("7"));
     EXPECT_EQ(text(page, "Text19"), QStringLiteral("rouge")) << "shown as stored";
     EXPECT_EQ(AppSession::loadedWindows(), QList<shell::Window>{shell::Window::General});

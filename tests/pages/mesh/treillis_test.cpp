@@ -78,26 +78,21 @@ TEST_F(TreillisPage, OpensWithTheDefaultsAndSavesThemByteForByte)
     golden::expectEqual(ini, "mesh", "defaults_var.ini");
 }
 
-// The makes lie outside the window, yet the keyboard reaches them: Tab stops once on the
-// group, on the chosen make (the first in Tab order when none is), the arrows move the
-// choice, and OK pressed with Enter writes that one make's line and the version's.
+// The makes lie outside the window, so the keyboard does not reach them: Tab and Shift+Tab
+// never stop on one, and the arrow keys on the version's group move no make. OK pressed with
+// Enter writes the make the page loaded, and the version's line.
 struct KeyboardMakeCase {
     const char* stored; // ch_artec, or nullptr for no var.ini
-    const char* stop;   // where Tab enters the makes
-    Qt::Key key;
-    int times;
-    const char* make;   // chosen afterwards, alone
+    const char* make;   // chosen on opening, and still when OK is pressed
     const char* line;
 };
 
-TEST_F(TreillisPage, AMakeChosenFromTheKeyboardIsTheOnlyOneAndTheVersionStays)
+TEST_F(TreillisPage, TheKeyboardLeavesTheMakesOutsideTheWindowAlone)
 {
     // clang-format off
     const KeyboardMakeCase cases[] = {
-        {nullptr, "Option8",  Qt::Key_Down,  1, "Option10", "(setq ch_artec 7) ;Utilise le type ATM\r\n"},
-        {nullptr, "Option8",  Qt::Key_Up,    1, "Option7",  "(setq ch_artec 4) ;Utilise le type Static\r\n"},
-        {"3",     "Option6",  Qt::Key_Right, 2, "Option8",  "(setq ch_artec 5) ;Utilise le type Artec 500\r\n"},
-        {"8",     "Option10", Qt::Key_Space, 1, "Option10", "(setq ch_artec 7) ;Utilise le type ATM\r\n"},
+        {nullptr, "Option8",  "(setq ch_artec 5) ;Utilise le type Artec 500\r\n"},
+        {"7",     "Option10", "(setq ch_artec 7) ;Utilise le type ATM\r\n"},
     };
     // clang-format on
     const QStringList makes = [] {
@@ -107,17 +102,25 @@ TEST_F(TreillisPage, AMakeChosenFromTheKeyboardIsTheOnlyOneAndTheVersionStays)
         return names;
     }();
     for (const KeyboardMakeCase& c : cases) {
-        const QString label = QStringLiteral("%1/%2").arg(QLatin1String(c.stored ? c.stored : "-"), QLatin1String(c.make));
+        const QString label = QLatin1String(c.stored ? c.stored : "-");
         install.remove(install.varIni());
         auto* page = open(c.stored ? QStringLiteral("[Var_treil]\nch_artec=%1\n").arg(QLatin1String(c.stored)) : QString());
         ASSERT_TRUE(page) << qPrintable(label);
-        for (int i = 0; i < 40 && !makes.contains(uitest::focusName()); ++i)
-            uitest::tab(page);
-        EXPECT_EQ(uitest::focusName(), QLatin1String(c.stop)) << qPrintable(label);
-        uitest::key(page, c.key, Qt::NoModifier, c.times);
+        EXPECT_EQ(make(page), QLatin1String(c.make)) << qPrintable(label);
+        for (Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+            const QString first = uitest::focusName();
+            do {
+                uitest::key(page, Qt::Key_Tab, direction);
+                EXPECT_FALSE(makes.contains(uitest::focusName())) << qPrintable(label);
+                // Round the version's group and back: the make stays.
+                if (uitest::focusName() == QLatin1String("Option11")) {
+                    uitest::key(page, Qt::Key_Down);
+                    uitest::key(page, Qt::Key_Up);
+                }
+            } while (uitest::focusName() != first && !::testing::Test::HasFailure());
+        }
         EXPECT_EQ(make(page), QLatin1String(c.make)) << qPrintable(label);
         EXPECT_TRUE(chosen(page, "Option11")) << qPrintable(label);
-        EXPECT_FALSE(chosen(page, "Option12")) << qPrintable(label);
 
         for (int i = 0; i < 40 && uitest::focusName() != QLatin1String("cmdOK"); ++i)
             uitest::tab(page);

@@ -216,6 +216,7 @@ TEST_F(ArmaturePage, AHandWrittenVarIniSurvivesASave)
 
 // ---- Keyboard ----------------------------------------------------------------------------
 
+// Command1, outside the window, is passed over.
 TEST_F(ArmaturePage, TabKeyFollowsTheDesignedFocusOrder)
 {
     auto* page = open();
@@ -240,7 +241,8 @@ TEST_F(ArmaturePage, KeyboardEditsReachTheSavedFiles)
     uitest::tab(page);
     EXPECT_EQ(cover->selectedText(), QStringLiteral("2,5")) << "entering selects the whole text";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,25"));
-    uitest::tab(page, 2); // past Command1 (out of sight) onto Text4
+    uitest::tab(page); // Command1, outside the window, is no stop: onto Text4
+    ASSERT_EQ(uitest::focusName(), QStringLiteral("Text4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-7"));
     uitest::tab(page);
     EXPECT_EQ(text(page, "Text4"), QStringLiteral("7"));

@@ -81,7 +81,8 @@ QStringList tabRound(const page::SettingsPage& form)
     }
     const QList<const QWidget*> pages = tabPages(form);
     stops.removeIf([&](const QWidget* control) {
-        return !control || !(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() || hidden(form, pages, control);
+        return !control || !(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() || hidden(form, pages, control)
+               || !form.keyboardReaches(control);
     });
     // An option group is one stop: its chosen option, or its first.
     QHash<const QButtonGroup*, QAbstractButton*> groupStops;

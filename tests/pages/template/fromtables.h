@@ -16,9 +16,10 @@ namespace fromtables {
 int lspLines(const page::SettingsPage& page);
 
 // One round of the Tab key from the control that has the focus, in the design's focus
-// order, back to that control: the controls that take the focus from Tab, enabled and not
-// hidden, and of an option group only its stop (its chosen option, or its first when none
-// is chosen). Object names, as uitest::focusName gives them.
+// order, back to that control: the controls that take the focus from Tab, enabled, not
+// hidden and within the window the user sees, and of an option group only its stop (its
+// chosen option, or its first when none is chosen). Object names, as uitest::focusName
+// gives them.
 QStringList tabRound(const page::SettingsPage& page);
 
 } // namespace fromtables

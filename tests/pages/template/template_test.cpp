@@ -201,7 +201,7 @@ TEST_F(TemplatePage, KeysAndWheelsThatMoveNoFocusDoNotGetRoundTheCheck)
     ASSERT_TRUE(page);
     auto* field = get<QLineEdit>(page, "Text1");
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier); // moves no focus
+    QTest::keyClick(field, Qt::Key_Tab, Qt::AltModifier); // moves no focus
     QTest::keyClicks(field, QStringLiteral("vingt"));
     auto* tabs = page->tabControl();
     QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(page, tabs->tabRect(1).center()));
