@@ -12,6 +12,7 @@
 
 #include "forms/form.h"
 #include "legends/legends.h"
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
 #include "pages/template/savestep.h"
@@ -43,6 +44,16 @@ Steps stepsOf(Check check)
 
 } // namespace
 
+QString ambiguousNumberProblem(const QString& text)
+{
+    const std::optional<platform::GroupedReadings> readings = platform::groupedReadings(text);
+    if (!readings)
+        return {};
+    return platform::say("« %1 » se lit de deux façons : écrivez %2 sans séparateur de milliers, ou %3 pour un nombre décimal",
+                         "“%1” can be read two ways: write %2 without the thousands separator, or %3 for a decimal number")
+        .arg(text.trimmed(), readings->whole, readings->decimal);
+}
+
 CheckResult runCheck(Check check, const QString& text, const QString& defaultText)
 {
     CheckResult result{text};
@@ -61,7 +72,8 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
             if (const auto number = platform::toDouble(result.text))
                 result.text = platform::numberText(*number + 0);
     }
-    if (platform::testSingle(result.text) == platform::NumberStatus::NotANumber) {
+    const platform::NumberStatus status = platform::testSingle(result.text);
+    if (status == platform::NumberStatus::NotANumber || status == platform::NumberStatus::Ambiguous) {
         result.rejected = true;
         return result;
     }
@@ -133,7 +145,14 @@ bool FieldChecks::checkField(QLineEdit* field)
         return true;
     }
     if (result.rejected) {
-        showNotANumberMessage();
+        // "Not a number" would be untrue of "1,600": say what it reads as, and how to write it.
+        if (const QString problem = ambiguousNumberProblem(result.text); !problem.isEmpty())
+            platform::prompter().information(legends::GetLegends(791),
+                                             platform::say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.")
+                                                 .arg(settingDescription(m_form, *row),
+                                                      row->key ? QLatin1String(row->key) : row->name(), problem));
+        else
+            showNotANumberMessage();
         field->setFocus(Qt::OtherFocusReason);
         // After the focus event that is running now, which would clear the selection.
         QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);
