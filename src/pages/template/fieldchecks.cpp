@@ -93,11 +93,17 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
     return result;
 }
 
-void showNotANumberMessage()
+void showNotANumberMessage(const QString& rejected, const QString& field)
 {
-    const QString text = legends::GetLegends(790);
     const QString title = legends::GetLegends(791);
-    platform::prompter().information(title, text);
+    // "Not a number" would be untrue of "1,600": say what it reads as, and how to write it.
+    const QString problem = ambiguousNumberProblem(rejected);
+    if (problem.isEmpty())
+        platform::prompter().information(title, legends::GetLegends(790));
+    else if (field.isEmpty())
+        platform::prompter().information(title, problem + QLatin1Char('.'));
+    else
+        platform::prompter().information(title, platform::say("Le réglage %1 %2.", "The setting %1 %2.").arg(field, problem));
 }
 
 FieldChecks::FieldChecks(forms::Form& form, store::Group group, const std::vector<Setting>& settings,
@@ -145,14 +151,8 @@ bool FieldChecks::checkField(QLineEdit* field)
         return true;
     }
     if (result.rejected) {
-        // "Not a number" would be untrue of "1,600": say what it reads as, and how to write it.
-        if (const QString problem = ambiguousNumberProblem(result.text); !problem.isEmpty())
-            platform::prompter().information(legends::GetLegends(791),
-                                             platform::say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.")
-                                                 .arg(settingDescription(m_form, *row),
-                                                      row->key ? QLatin1String(row->key) : row->name(), problem));
-        else
-            showNotANumberMessage();
+        const QString key = row->key ? QLatin1String(row->key) : row->name();
+        showNotANumberMessage(result.text, QStringLiteral("%1 (%2)").arg(settingDescription(m_form, *row), key));
         field->setFocus(Qt::OtherFocusReason);
         // After the focus event that is running now, which would clear the selection.
         QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);

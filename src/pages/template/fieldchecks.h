@@ -91,7 +91,9 @@ private:
     State m_state = State::Idle;
 };
 
-// The field-check message (legend 790 under the title of legend 791).
-void showNotANumberMessage();
+// The field-check message on a rejected text, under the title of legend 791: legend 790
+// ("not a number"), or for a number that reads two ways, how to write it, after the field
+// named as refusals name it ("« tab » › « label » (key)") when one is given.
+void showNotANumberMessage(const QString& rejected, const QString& field = {});
 
 } // namespace page

@@ -271,6 +271,16 @@ TEST_F(TemplatePage, SpacingListTakesNumbersOnlyAndRemoveFollowsTheEntries)
     list->setEditText(QStringLiteral("douze"));
     page::AddSpacingEntry(list, remove);
     EXPECT_EQ(prompter.messages().size(), 1);
+    {
+        // Sixteen hundred or 1.6: the entry goes to the add-on as typed, so neither is taken.
+        testsupport::ScopedLocale english("en_US");
+        list->setEditText(QStringLiteral("1,600"));
+        page::AddSpacingEntry(list, remove);
+        ASSERT_EQ(prompter.messages().size(), 2);
+        EXPECT_TRUE(prompter.messages()[1].text.startsWith(QStringLiteral("« 1,600 » se lit de deux façons : écrivez 1600 ")))
+            << qPrintable(prompter.messages()[1].text);
+        EXPECT_EQ(page::listEntries(list), (QStringList{"5"}));
+    }
     list->setEditText(QStringLiteral("12"));
     page::AddSpacingEntry(list, remove);
     EXPECT_EQ(page::listEntries(list), (QStringList{"5", "12"}));
