@@ -45,7 +45,11 @@ std::optional<QString> pathLiteral(const QString& path)
 
 std::optional<QString> numberLiteral(const QString& text)
 {
-    if (platform::testSingle(text) == platform::NumberStatus::NotANumber || !platform::toDouble(text))
+    // "1,600" under English settings is sixteen hundred to the user and 1.6 to the add-on:
+    // a text that reads two ways is never written as either.
+    const platform::NumberStatus status = platform::testSingle(text);
+    if (status == platform::NumberStatus::NotANumber || status == platform::NumberStatus::Ambiguous
+        || !platform::toDouble(text))
         return std::nullopt;
     QString number = text.trimmed();
     // The parser took at most one decimal mark, the regional one or either of these.

@@ -27,7 +27,9 @@ std::optional<QString> pathLiteral(const QString& path);
 // dropped, the decimal mark (regional, point or comma) written as a point, a leading or trailing point
 // given its zero (".5" is not a number to AutoLISP), a leading "+" dropped. The digits are
 // kept as typed, so "2.0" stays a real and "2" an integer. nullopt when the text is not a
-// number (platform::toDouble: either decimal mark) or lies beyond double precision.
+// number (platform::toDouble: either decimal mark), reads two ways under the regional
+// settings ("1,600" under English ones: platform::NumberStatus::Ambiguous) or lies beyond
+// double precision.
 std::optional<QString> numberLiteral(const QString& text);
 
 // "(setq " + name + " (list " + each entry as a string literal and a blank + "))".

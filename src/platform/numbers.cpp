@@ -22,14 +22,26 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The one parser behind every conversion: checks the form under the default locale, then
-// converts a plain ASCII copy with from_chars, which ignores the C library's locale.
-Parsed parse(const QString& given)
+// The mark, "." or ",", that the regional settings group thousands with while the other one
+// is their decimal mark; a null character when they group with neither (a space under French
+// settings).
+QChar groupingMark(const QLocale& locale)
 {
-    const QString text = trimBlanks(given);
+    const QString group = locale.groupSeparator();
+    if ((group == QLatin1String(".") || group == QLatin1String(",")) && group != locale.decimalPoint())
+        return group[0];
+    return QChar();
+}
+
+// The one parser behind every conversion: checks the form under the default locale, then
+// converts a plain ASCII copy with from_chars, which ignores the C library's locale. Sets
+// markAt to where the decimal mark is, -1 when there is none.
+Parsed parse(const QString& text, qsizetype* markAt = nullptr)
+{
     const qsizetype end = text.size();
 
-    const QString separator = QLocale().decimalPoint();
+    const QLocale locale;
+    const QString separator = locale.decimalPoint();
     std::string ascii;
     qsizetype i = 0;
     if (i < end && (text[i] == u'+' || text[i] == u'-')) {
@@ -46,14 +58,23 @@ Parsed parse(const QString& given)
         intDigits += nonZero ? 1 : 0;
         ascii += char(text[i].unicode());
     }
+    const int wholeDigits = mantissaDigits;
+    const bool wholeIsZero = !nonZero;
     // Either decimal mark, whatever the regional one: var.ini may come from a machine with
     // other settings, and the add-on reads both.
     qsizetype mark = 0;
-    if (i < end && text.mid(i, separator.size()) == separator)
+    bool grouping = false; // the mark is the regional thousands separator
+    if (markAt)
+        *markAt = -1;
+    if (i < end && text.mid(i, separator.size()) == separator) {
         mark = separator.size();
-    else if (i < end && (text[i] == u'.' || text[i] == u','))
+    } else if (i < end && (text[i] == u'.' || text[i] == u',')) {
         mark = 1;
+        grouping = text[i] == groupingMark(locale);
+    }
     if (mark > 0) {
+        if (markAt)
+            *markAt = i;
         i += mark;
         ascii += '.';
         for (; i < end && isDigit(text[i]); ++i, ++mantissaDigits) {
@@ -65,6 +86,11 @@ Parsed parse(const QString& given)
     }
     if (mantissaDigits == 0)
         return {};
+    // A whole number grouped by the regional thousands separator, as those settings write
+    // sixteen hundred: it must not be read as 1.6 behind the user's back. A first group of
+    // zeros is never written before a separator, so "0,600" stays a decimal.
+    const bool ambiguous = grouping && wholeDigits >= 1 && wholeDigits <= 3 && !wholeIsZero
+                           && mantissaDigits - wholeDigits == 3;
     long long exponent = 0;
     if (i < end && (text[i] == u'e' || text[i] == u'E')) {
         ascii += 'e';
@@ -84,6 +110,8 @@ Parsed parse(const QString& given)
     }
     if (i != end)
         return {};
+    if (ambiguous)
+        return {NumberStatus::Ambiguous, 0};
 
     double value = 0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
@@ -105,7 +133,7 @@ Parsed parse(const QString& given)
 
 NumberStatus testSingle(const QString& text)
 {
-    const Parsed parsed = parse(text);
+    const Parsed parsed = parse(trimBlanks(text));
     // Values from here on round to infinity in single precision.
     static const double singleLimit = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
     if (parsed.status == NumberStatus::Ok && std::fabs(parsed.value) >= singleLimit)
@@ -115,10 +143,25 @@ NumberStatus testSingle(const QString& text)
 
 std::optional<double> toDouble(const QString& text)
 {
-    const Parsed parsed = parse(text);
+    const Parsed parsed = parse(trimBlanks(text));
     if (parsed.status != NumberStatus::Ok)
         return std::nullopt;
     return parsed.value;
+}
+
+std::optional<GroupedReadings> groupedReadings(const QString& given)
+{
+    const QString text = trimBlanks(given);
+    qsizetype mark = -1;
+    if (parse(text, &mark).status != NumberStatus::Ambiguous)
+        return std::nullopt;
+    // The group is the three digits after the mark; an exponent may follow it.
+    QString group = text.mid(mark + 1, 3);
+    while (group.size() > 1 && group.endsWith(u'0'))
+        group.chop(1);
+    const QString before = text.left(mark);
+    const QString after = text.mid(mark + 4);
+    return GroupedReadings{before + text.mid(mark + 1), before + QLocale().decimalPoint() + group + after};
 }
 
 QString numberText(double value)

@@ -79,7 +79,29 @@ const ParseCase pointCases[] = {
     {"3.4028236E38", NumberStatus::Overflow, 3.4028236e38},
     {"2,5",       NumberStatus::Ok, 2.5},     // the other mark: a file from other settings
     {",5",        NumberStatus::Ok, 0.5},
-    {"1,000",     NumberStatus::Ok, 1},       // a decimal mark, never a group separator
+    // The comma groups thousands here: a whole number grouped by it reads two ways.
+    {"1,000",     NumberStatus::Ambiguous, NoValue},
+    {"1,600",     NumberStatus::Ambiguous, NoValue},
+    {"-12,345",   NumberStatus::Ambiguous, NoValue},
+    {" +123,456 ", NumberStatus::Ambiguous, NoValue},
+    {"01,600",    NumberStatus::Ambiguous, NoValue},
+    {"1,600E3",   NumberStatus::Ambiguous, NoValue},  // 1.6E3 or 1600E3
+    {"1,600e-3",  NumberStatus::Ambiguous, NoValue},
+    {"1,600E400", NumberStatus::Ambiguous, NoValue},
+    {"1,600E",    NumberStatus::NotANumber, NoValue},
+    {"1,600,000", NumberStatus::NotANumber, NoValue},
+    // Where it cannot group, the comma is a decimal mark.
+    {"1,5",       NumberStatus::Ok, 1.5},
+    {"0,125",     NumberStatus::Ok, 0.125},
+    {"0,600",     NumberStatus::Ok, 0.6},     // a lone 0 is no group
+    {"00,600",    NumberStatus::Ok, 0.6},
+    {"-0,600",    NumberStatus::Ok, -0.6},
+    {"1,60",      NumberStatus::Ok, 1.6},
+    {"1,6000",    NumberStatus::Ok, 1.6},
+    {"1234,567",  NumberStatus::Ok, 1234.567},
+    {"1,5E3",     NumberStatus::Ok, 1500},
+    {"1600",      NumberStatus::Ok, 1600},
+    {"1.600",     NumberStatus::Ok, 1.6},     // the regional mark is never a group separator
     {"1,000.5",   NumberStatus::NotANumber, NoValue},
     {"1,2,3",     NumberStatus::NotANumber, NoValue},
     {".",         NumberStatus::NotANumber, NoValue},
@@ -98,6 +120,27 @@ const ParseCase commaCases[] = {
     {"1,2.3",     NumberStatus::NotANumber, NoValue},
     {",",         NumberStatus::NotANumber, NoValue},
     {"1 000",     NumberStatus::NotANumber, NoValue},
+    // French settings group with a space: the point is a decimal mark wherever it stands.
+    {"1,600",     NumberStatus::Ok, 1.6},
+    {"1.600",     NumberStatus::Ok, 1.6},
+    {"0.8",       NumberStatus::Ok, 0.8},
+    {"-12.345",   NumberStatus::Ok, -12.345},
+    {"1.600E3",   NumberStatus::Ok, 1600},
+};
+
+// German settings: a comma for decimals, a point for thousands.
+const ParseCase groupingPointCases[] = {
+    {"2,5",       NumberStatus::Ok, 2.5},
+    {"1,600",     NumberStatus::Ok, 1.6},
+    {"1.600",     NumberStatus::Ambiguous, NoValue},
+    {"-12.345",   NumberStatus::Ambiguous, NoValue},
+    {"1.600E3",   NumberStatus::Ambiguous, NoValue},
+    {"1.5",       NumberStatus::Ok, 1.5},
+    {"0.125",     NumberStatus::Ok, 0.125},
+    {"0.600",     NumberStatus::Ok, 0.6},
+    {"1.6000",    NumberStatus::Ok, 1.6},
+    {".600",      NumberStatus::Ok, 0.6},
+    {"1.600,5",   NumberStatus::NotANumber, NoValue},
 };
 // clang-format on
 
@@ -115,6 +158,52 @@ TEST(Numbers, ParseUnderACommaLocale)
     ScopedLocale locale("fr_FR");
     checkParsing(std::begin(commonCases), std::end(commonCases));
     checkParsing(std::begin(commaCases), std::end(commaCases));
+}
+
+TEST(Numbers, ParseUnderALocaleThatGroupsWithAPoint)
+{
+    ScopedLocale locale("de_DE");
+    checkParsing(std::begin(commonCases), std::end(commonCases));
+    checkParsing(std::begin(groupingPointCases), std::end(groupingPointCases));
+}
+
+// What the refusal of a text that reads two ways proposes instead: each spelling reads one way.
+TEST(Numbers, ATextThatReadsTwoWaysIsSpelledBothWays)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* whole;   // nullptr: the text reads one way
+        const char* decimal;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"en_US", "1,600",     "1600",     "1.6"},
+        {"en_US", " -12,345 ", "-12345",   "-12.345"},
+        {"en_US", "+1,000",    "+1000",    "+1.0"},
+        {"en_US", "1,600E3",   "1600E3",   "1.6E3"},
+        {"de_DE", "1.600",     "1600",     "1,6"},
+        {"de_DE", "1.050e-2",  "1050e-2",  "1,05e-2"},
+        {"en_US", "1,5",       nullptr,    nullptr},
+        {"en_US", "abc",       nullptr,    nullptr},
+        {"fr_FR", "1,600",     nullptr,    nullptr},
+        {"fr_FR", "1.600",     nullptr,    nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        ScopedLocale locale(QString::fromLatin1(c.locale));
+        const std::optional<GroupedReadings> readings = groupedReadings(QString::fromUtf8(c.text));
+        if (!c.whole) {
+            EXPECT_FALSE(readings.has_value());
+            continue;
+        }
+        ASSERT_TRUE(readings.has_value());
+        EXPECT_EQ(readings->whole, QString::fromUtf8(c.whole));
+        EXPECT_EQ(readings->decimal, QString::fromUtf8(c.decimal));
+        for (const QString& spelling : {readings->whole, readings->decimal})
+            EXPECT_EQ(testSingle(spelling), NumberStatus::Ok) << spelling.toStdString();
+    }
 }
 
 TEST(Numbers, TextInTheGeneralForm)
@@ -167,7 +256,7 @@ TEST(Numbers, TextInTheGeneralForm)
 
 TEST(Numbers, TextReadsBackInBothLocales)
 {
-    for (const char* name : {"en_US", "fr_FR"}) {
+    for (const char* name : {"en_US", "fr_FR", "de_DE"}) {
         ScopedLocale locale(QString::fromLatin1(name));
         for (const double v : {0.7, 1.5e-5, 1e39, -3.25, 123456.789, 1.0 / 3}) {
             SCOPED_TRACE(v);

@@ -12,6 +12,7 @@
 
 #include "forms/form.h"
 #include "legends/legends.h"
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
 #include "pages/template/savestep.h"
@@ -43,6 +44,16 @@ Steps stepsOf(Check check)
 
 } // namespace
 
+QString ambiguousNumberProblem(const QString& text)
+{
+    const std::optional<platform::GroupedReadings> readings = platform::groupedReadings(text);
+    if (!readings)
+        return {};
+    return platform::say("« %1 » se lit de deux façons : écrivez %2 sans séparateur de milliers, ou %3 pour un nombre décimal",
+                         "“%1” can be read two ways: write %2 without the thousands separator, or %3 for a decimal number")
+        .arg(text.trimmed(), readings->whole, readings->decimal);
+}
+
 CheckResult runCheck(Check check, const QString& text, const QString& defaultText)
 {
     CheckResult result{text};
@@ -61,7 +72,8 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
             if (const auto number = platform::toDouble(result.text))
                 result.text = platform::numberText(*number + 0);
     }
-    if (platform::testSingle(result.text) == platform::NumberStatus::NotANumber) {
+    const platform::NumberStatus status = platform::testSingle(result.text);
+    if (status == platform::NumberStatus::NotANumber || status == platform::NumberStatus::Ambiguous) {
         result.rejected = true;
         return result;
     }
@@ -81,11 +93,17 @@ CheckResult runCheck(Check check, const QString& text, const QString& defaultTex
     return result;
 }
 
-void showNotANumberMessage()
+void showNotANumberMessage(const QString& rejected, const QString& field)
 {
-    const QString text = legends::GetLegends(790);
     const QString title = legends::GetLegends(791);
-    platform::prompter().information(title, text);
+    // "Not a number" would be untrue of "1,600": say what it reads as, and how to write it.
+    const QString problem = ambiguousNumberProblem(rejected);
+    if (problem.isEmpty())
+        platform::prompter().information(title, legends::GetLegends(790));
+    else if (field.isEmpty())
+        platform::prompter().information(title, problem + QLatin1Char('.'));
+    else
+        platform::prompter().information(title, platform::say("Le réglage %1 %2.", "The setting %1 %2.").arg(field, problem));
 }
 
 FieldChecks::FieldChecks(forms::Form& form, store::Group group, const std::vector<Setting>& settings,
@@ -133,7 +151,8 @@ bool FieldChecks::checkField(QLineEdit* field)
         return true;
     }
     if (result.rejected) {
-        showNotANumberMessage();
+        const QString key = row->key ? QLatin1String(row->key) : row->name();
+        showNotANumberMessage(result.text, QStringLiteral("%1 (%2)").arg(settingDescription(m_form, *row), key));
         field->setFocus(Qt::OtherFocusReason);
         // After the focus event that is running now, which would clear the selection.
         QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);

@@ -34,8 +34,14 @@ enum class Check {
 
 struct CheckResult {
     QString text;
-    bool rejected = false; // not a number, or one beyond double precision: the user is told and the field keeps its text
+    // Not a number, one beyond double precision, or one that reads two ways under the
+    // regional settings (ambiguousNumberProblem): the user is told and the field keeps its text.
+    bool rejected = false;
 };
+
+// How a refusal says that a number reads two ways under the regional settings ("1,600"
+// under English settings) and how to write it instead; the empty text when it does not.
+QString ambiguousNumberProblem(const QString& text);
 
 // The check itself, on the field's text; the default as the field would show it.
 CheckResult runCheck(Check check, const QString& text, const QString& defaultText);
@@ -85,7 +91,9 @@ private:
     State m_state = State::Idle;
 };
 
-// The field-check message (legend 790 under the title of legend 791).
-void showNotANumberMessage();
+// The field-check message on a rejected text, under the title of legend 791: legend 790
+// ("not a number"), or for a number that reads two ways, how to write it, after the field
+// named as refusals name it ("« tab » › « label » (key)") when one is given.
+void showNotANumberMessage(const QString& rejected, const QString& field = {});
 
 } // namespace page

@@ -23,8 +23,10 @@ void AddListEntry(QComboBox* list, QPushButton* remove)
 
 void AddSpacingEntry(QComboBox* list, QPushButton* remove)
 {
-    if (platform::testSingle(list->currentText()) == platform::NumberStatus::NotANumber) {
-        showNotANumberMessage();
+    // The entry goes to the add-on as typed: one that reads two ways is refused as a word is.
+    const platform::NumberStatus status = platform::testSingle(list->currentText());
+    if (status == platform::NumberStatus::NotANumber || status == platform::NumberStatus::Ambiguous) {
+        showNotANumberMessage(list->currentText());
         list->setFocus(Qt::OtherFocusReason);
         return;
     }

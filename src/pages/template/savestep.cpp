@@ -162,6 +162,8 @@ private:
         if (QString problem = valueProblem(text); !problem.isEmpty())
             return problem;
         if (form == Written::Bare && !lsp::numberLiteral(text)) {
+            if (QString ambiguous = ambiguousNumberProblem(text); !ambiguous.isEmpty())
+                return ambiguous;
             if (platform::testSingle(text) == platform::NumberStatus::Overflow)
                 return say("« %1 » est un nombre trop grand", "“%1” is too large a number").arg(text);
             return say("« %1 » n'est pas un nombre", "“%1” is not a number").arg(text);

@@ -58,6 +58,9 @@ const CheckCase kCheckCases[] = {
     {Check::Number,         "100000", "20",  "100000",  "100000"},
     {Check::Number,         "20.00",  "20",  "20.00",   "20.00"},
     {Check::Number,         "20,00",  "20",  "20,00",   "20,00"},
+    {Check::Number,         "1,600",  "20",  "!1,600",  "1,600"},   // sixteen hundred to English settings
+    {Check::Number,         "-1,600", "20",  "!-1,600", "1,6"},
+    {Check::Number,         "0,600",  "20",  "0,600",   "0,600"},
     {Check::Number,         "1E+39",  "20",  "1E+39",   "1E+39"},
     {Check::Number,         "-1E+39", "20",  "1E+39",   "1E+39"},
     {Check::Number,         "1E+400", "20",  "!1E+400", "!1E+400"},
@@ -76,6 +79,8 @@ const CheckCase kCheckCases[] = {
     {Check::Color,          "1E+39",  "2",   "255",     "255"},
     {Check::Color,          "1E+309", "2",   "255",     "255"},
     {Check::Color,          "abc",    "2",   "!abc",    "!abc"},
+    {Check::Color,          "1,600",  "2",   "!1,600",  "1,600"},
+    {Check::ColorZoom,      "1,600",  "3",   "!1,600",  "1,600"},
     {Check::Color,          ".5",     "2",   ".5",      ".5"},
     {Check::ColorZoom,      "255",    "3",   "255",     "255"},
     {Check::ColorZoom,      "256",    "3",   "3",       "3"},
@@ -266,6 +271,16 @@ TEST_F(TemplatePage, SpacingListTakesNumbersOnlyAndRemoveFollowsTheEntries)
     list->setEditText(QStringLiteral("douze"));
     page::AddSpacingEntry(list, remove);
     EXPECT_EQ(prompter.messages().size(), 1);
+    {
+        // Sixteen hundred or 1.6: the entry goes to the add-on as typed, so neither is taken.
+        testsupport::ScopedLocale english("en_US");
+        list->setEditText(QStringLiteral("1,600"));
+        page::AddSpacingEntry(list, remove);
+        ASSERT_EQ(prompter.messages().size(), 2);
+        EXPECT_TRUE(prompter.messages()[1].text.startsWith(QStringLiteral("« 1,600 » se lit de deux façons : écrivez 1600 ")))
+            << qPrintable(prompter.messages()[1].text);
+        EXPECT_EQ(page::listEntries(list), (QStringList{"5"}));
+    }
     list->setEditText(QStringLiteral("12"));
     page::AddSpacingEntry(list, remove);
     EXPECT_EQ(page::listEntries(list), (QStringList{"5", "12"}));
