@@ -277,7 +277,7 @@ FilePlace FilePlace::find(const QString& pathText)
     place.m_info = entry->info;
     // A link that leads to another folder: messages name the folder the file is really in.
     place.m_folderShown = fileops::sameFile(named, entry->folderInfo)
-                              ? folderText(pathText)
+                              ? messagePath(folderText(pathText))
                               : messagePath(parentOf(QDir::cleanPath(entry->native)), pathText);
     return place;
 }

@@ -369,5 +369,12 @@ TEST(ReplaceFile, ANewFileThatCannotBeMadeNamesTheFolderItWasToGoIn)
     // One kind of separator throughout, as the file itself is named.
     EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.pathText("elsewhere/gone")))) << qPrintable(error);
     EXPECT_FALSE(error.contains(u'/')) << qPrintable(error);
+    // A native folder joined with "\" (a folder given in a settings file) shows "/" throughout.
+    EXPECT_FALSE(replaceFile(folder.path() + "\\VAR_ARM.LSP", "new", &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.native("elsewhere/gone")))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(u'\\')) << qPrintable(error);
+    EXPECT_FALSE(replaceFile(folder.path() + "\\gone\\VAR_ARM.LSP", "new", &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.native("gone")))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(u'\\')) << qPrintable(error);
     EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "elsewhere"}));
 }
