@@ -1,7 +1,7 @@
 #pragma once
 
 // What the file jobs of the platform layer (reading, replacing, writing in place, the save
-// lock) share. Not for the rest of the program: it includes textfile.h.
+// lock) share; included by those sources only.
 
 #include "platform/fileplace.h"
 #include "platform/textfile.h"
