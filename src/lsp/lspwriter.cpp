@@ -104,12 +104,6 @@ std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
     return bytes;
 }
 
-bool exists(const QString& pathText)
-{
-    const std::optional<QString> native = platform::nativePath(pathText);
-    return native && QFileInfo::exists(*native);
-}
-
 } // namespace
 
 bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
@@ -124,20 +118,35 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
             return false;
         }
     }
+    // Each file is found once; everything after goes through the folder found, so that a
+    // folder swapped on the way meanwhile cannot send the save elsewhere.
+    platform::FilePlace ini = platform::FilePlace::find(files.iniPath);
+    platform::FilePlace lspFile = platform::FilePlace::find(files.lspPath);
     // An unreadable var.ini is said to be so, whatever its permission bits also say.
-    if (!platform::checkReadable(files.iniPath, error))
+    if (!platform::checkReadable(ini, error))
         return false;
     const std::optional<QByteArray> lsp = lspBytes(files, error);
-    if (!lsp || !platform::checkReplaceFile(files.lspPath, error) || !platform::checkReplaceFile(files.iniPath, error))
+    // Two names of one file are refused: writing both would leave one's text in place of the other's.
+    const auto writable = [&] {
+        return platform::checkReplaceFile(lspFile, error) && platform::checkReplaceFile(ini, error)
+               && platform::checkDistinctFiles(ini, lspFile, error);
+    };
+    if (!lsp || !writable())
         return false;
+    platform::runCheckedHook();
     // Another save into the same var.ini, from another page or another run, waits for this
     // one to end, and reads var.ini only then: neither loses the other's settings, and no
     // LSP file stands beside a var.ini without its settings.
     platform::SaveLock lock;
-    if (!lock.acquire(files.iniPath, error))
+    if (!lock.acquire({&ini, &lspFile}, error))
+        return false;
+    // What another save left while this one waited, through the folders found.
+    ini.refresh();
+    lspFile.refresh();
+    if (!writable())
         return false;
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
-    std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(files.iniPath, error);
+    std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(ini, error);
     if (!oldIni)
         return false;
     // The new var.ini is the old file's own ranges with the new lines between them, never a
@@ -157,7 +166,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // so that the disk takes them together.
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
-    if (!newIni.write(files.iniPath, iniEdit->parts(), error) || !newLsp.write(files.lspPath, {*lsp}, error)
+    if (!newIni.write(ini, iniEdit->parts(), error) || !newLsp.write(lspFile, {*lsp}, error)
         || !newIni.sync(error) || !newLsp.sync(error)) {
         // A folder that takes no new file (installations that create both files and then lock
         // the folder) can still have both files written where they are.
@@ -165,18 +174,18 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
             return false;
         newIni.discard();
         newLsp.discard();
-        if (!exists(files.iniPath) || !exists(files.lspPath))
+        if (!ini.exists() || !lspFile.exists())
             return false;
         const std::optional<QByteArray> oldBytes = oldIni->readAll(error);
         if (!oldBytes)
             return false;
         const platform::InPlaceResult result = platform::writeFilesInPlace(
-            {{files.iniPath, platform::applyProfileWrites(*oldBytes, files.iniWrites)}, {files.lspPath, *lsp}}, error);
+            {{&ini, platform::applyProfileWrites(*oldBytes, files.iniWrites)}, {&lspFile, *lsp}}, error);
         if (state && result != platform::InPlaceResult::NothingWritten)
-            *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::VarIniWritten;
+            *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::FileDamaged;
         return result == platform::InPlaceResult::Written;
     }
-    const bool iniExisted = QFileInfo::exists(newIni.target());
+    const bool iniExisted = ini.exists();
 
     // Two renames cannot be one, so a crash between them leaves one file new. var.ini goes
     // first: it is what the page shows and the LSP file is made from, so the page then shows
@@ -185,9 +194,10 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.commit(error))
         return false;
     if (newLsp.commit(error)) {
-        platform::syncFolder(newIni.folder());
-        if (newLsp.folder() != newIni.folder())
-            platform::syncFolder(newLsp.folder());
+        platform::syncFolder(ini);
+        const struct stat& iniFolder = ini.folderInfo();
+        if (iniFolder.st_dev != lspFile.folderInfo().st_dev || iniFolder.st_ino != lspFile.folderInfo().st_ino)
+            platform::syncFolder(lspFile);
         // After the folder's sync, which would otherwise wait for the disk to take the old
         // file's blocks back.
         oldIni->releaseReplaced();
@@ -200,7 +210,8 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     QString undoReason;
     bool undone = false;
     if (iniExisted) {
-        undone = platform::replaceFile(files.iniPath, {oldIni->whole()}, &undoReason);
+        ini.refresh(); // the new var.ini, which the old one replaces
+        undone = platform::replaceFile(ini, {oldIni->whole()}, &undoReason);
         // The reason alone: the message already names the file.
         undoReason = undoReason.section(u'\n', 1);
         if (!undoReason.isEmpty())
@@ -208,7 +219,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         if (undoReason.endsWith(u'.'))
             undoReason.chop(1);
     } else {
-        undone = ::unlink(QFile::encodeName(newIni.target()).constData()) == 0;
+        undone = ::unlinkat(ini.folder(), ini.name().constData(), 0) == 0;
         if (!undone)
             undoReason = platform::systemErrorReason(errno);
     }

@@ -54,6 +54,9 @@ enum class SaveState {
     // var.ini holds the new settings but the LSP file is still the old one: the LSP could
     // not be put in place and the old var.ini could not be put back (the message says so)
     VarIniWritten,
+    // A file written in place could not be put back after a failed write: it may hold part
+    // of its new content and part of its old one (the message names it)
+    FileDamaged,
 };
 
 // Writes both files whole or neither. Everything is checked first (the var.ini writes

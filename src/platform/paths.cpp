@@ -63,13 +63,18 @@ QString GetWindowsDir()
     return dir;
 }
 
-std::optional<QString> nativePath(const QString& pathText)
+bool namesLocalFile(const QString& pathText)
 {
     if (pathText.isEmpty())
-        return std::nullopt;
+        return false;
     if (pathText.size() >= 2 && isSeparator(pathText[0]) && isSeparator(pathText[1]))
-        return std::nullopt;
-    if (pathText.size() >= 2 && pathText[0].isLetter() && pathText[0].unicode() < 0x80 && pathText[1] == u':')
+        return false;
+    return !(pathText.size() >= 2 && pathText[0].isLetter() && pathText[0].unicode() < 0x80 && pathText[1] == u':');
+}
+
+std::optional<QString> nativePath(const QString& pathText)
+{
+    if (!namesLocalFile(pathText))
         return std::nullopt;
 
     QString native;
@@ -88,6 +93,13 @@ QString messagePath(const QString& pathText)
     if (!pathText.contains(u'/'))
         return pathText;
     return QString(pathText).replace(u'\\', u'/');
+}
+
+QString messagePath(const QString& text, const QString& beside)
+{
+    if (beside.contains(u'\\') && !beside.contains(u'/'))
+        return QString(text).replace(u'/', u'\\');
+    return QString(text).replace(u'\\', u'/');
 }
 
 } // namespace platform

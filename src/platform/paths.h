@@ -18,10 +18,15 @@ QString GetWindowsDir();
 // with two separators (a network path) or with a drive letter such as "C:". Such a text is
 // a file that does not exist; it must never land somewhere else.
 std::optional<QString> nativePath(const QString& pathText);
+// Whether the path text names a local file at all (nativePath gives nullopt when it does not).
+bool namesLocalFile(const QString& pathText);
 
 // A path text as messages show it, with one kind of separator: a text that holds a "/" (a
 // native folder given in a settings file, joined with "\" by the program) shows "/"
 // throughout; any other text stays as it is.
 QString messagePath(const QString& pathText);
+// Another path named in the same message as the path text beside, shown with the separator
+// that one is shown with: a message never mixes "\\" and "/".
+QString messagePath(const QString& text, const QString& beside);
 
 } // namespace platform

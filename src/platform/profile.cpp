@@ -804,25 +804,37 @@ QString profileWriteProblem(const ProfileWrite& write)
     return problem;
 }
 
-bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writes, QString* error)
+namespace {
+
+bool checkProfileWrites(const FilePlace& place, const QList<ProfileWrite>& writes, QString* error)
 {
     for (const ProfileWrite& write : writes) {
         const QString problem = profileWriteProblem(write);
         if (!problem.isEmpty()) {
             if (error)
-                *error = fileErrorMessage(pathText, problem);
+                *error = fileErrorMessage(place.pathText(), problem);
             return false;
         }
     }
-    return checkReplaceFile(pathText, error);
+    return checkReplaceFile(place, error);
+}
+
+} // namespace
+
+bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writes, QString* error)
+{
+    return checkProfileWrites(FilePlace::find(pathText), writes, error);
 }
 
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error)
 {
-    if (!checkProfileWrites(pathText, writes, error))
+    // Found once: the read and the replace go through the same folder.
+    const FilePlace place = FilePlace::find(pathText);
+    if (!checkProfileWrites(place, writes, error))
         return false;
-    const std::optional<QByteArray> old = readFileToReplace(pathText, error);
-    return old && replaceFile(pathText, editProfile(*old, writes).parts(), error);
+    std::optional<FileToReplace> old = openFileToReplace(place, error);
+    std::optional<QByteArray> bytes = old ? old->readAll(error) : std::nullopt;
+    return bytes && replaceFile(place, editProfile(*bytes, writes).parts(), error);
 }
 
 // ---- A file read once ----------------------------------------------------------------------

@@ -11,9 +11,12 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/fileplace.h"
 
 namespace platform {
 
@@ -32,8 +35,9 @@ std::optional<QByteArray> encodeCp1252(const QString& text);
 qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size);
 qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 
-// The whole file, or nullopt when the path text names no readable local file. Only a
-// regular file is read, and nothing waits: a named pipe, a device, a socket or a folder is
+// The whole file, or nullopt when the path text names no readable local file. The path is
+// walked as FilePlace walks it: a link on the way that its rule does not follow makes the file
+// one that cannot be read. Only a regular file is read, and nothing waits: a named pipe, a device, a socket or a folder is
 // a file that cannot be read. When problem is given it is set to a message in the program's
 // language naming the file and why it cannot be read when it is there but cannot be read,
 // and emptied otherwise (a missing file is no problem).
@@ -60,9 +64,8 @@ std::optional<QStringList> readTextLines(const QString& pathText);
 // would otherwise write anything). On failure returns false and, when error is given, sets
 // it to a message in the program's language naming the file (as its path text) and the
 // reason. Only a regular file is replaced (a pipe, a device, a socket or a folder is
-// refused). A symbolic link is replaced through, the link kept, and only when it belongs to
-// the user running the program or to the owner of what it points to: other links are
-// refused, naming the link.
+// refused). A symbolic link is replaced through, the link kept, when FilePlace's rule follows
+// it: other links are refused, naming the link.
 bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* error);
 
 // A part of a file's new content: bytes in memory, or a range of a file open for reading,
@@ -81,6 +84,8 @@ struct FilePart {
 
 // The same with the new bytes given as parts laid end to end, written as they are.
 bool replaceFile(const QString& pathText, const QList<FilePart>& parts, QString* error);
+// The same for a file already found (and checked) once.
+bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* error);
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
 // caller that replaces two files writes both before putting either in place, so the two
@@ -95,38 +100,35 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // The checks of checkReplaceFile, then the temporary file written and synced. The new
-    // file takes the owner, group and permissions of the file it will replace.
-    bool prepare(const QString& pathText, const QList<FilePart>& parts, QString* error);
+    // The checks of checkReplaceFile, then the temporary file written and synced in the
+    // place's folder. The new file takes the owner, group and permissions of the file it will
+    // replace, which must still be the one the place found.
+    bool prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
     // sync waits until they are there. Only a synced replacement can be committed.
-    bool write(const QString& pathText, const QList<FilePart>& parts, QString* error);
+    bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     bool sync(QString* error);
     // Renames the new version over the file; after a failure the old file is still there.
     bool commit(QString* error);
     void discard();
-    // The native folder of the file, for syncFolder once every rename is done, and the
-    // native path of the file itself (through a symbolic link, the file it names).
-    QString folder() const { return m_folder; }
-    QString target() const { return m_target; }
     // Whether the last prepare failed because the folder takes no new file (no right to
     // create the temporary file there).
     bool newFileRefused() const { return m_newFileRefused; }
 
 private:
     QString m_pathText;
-    QString m_target;
-    QString m_temporary;
-    QString m_folder;
+    int m_folder = -1; // the place's folder, open
+    QByteArray m_name;
+    QByteArray m_temporary;
     int m_fd = -1; // the temporary file, written but not yet synced
     bool m_pending = false;
     bool m_newFileRefused = false;
 };
 
-// The new content of a file.
+// The new content of a file found once.
 struct FileContent {
-    QString pathText;
+    const FilePlace* place;
     QByteArray bytes;
 };
 
@@ -137,16 +139,26 @@ enum class InPlaceResult {
 };
 
 // Writes existing files in place, in order, for a folder that takes no new file: each file
-// opened and read first (one that is missing or cannot be written refuses them all), then
-// each rewritten whole from its start, cut to its new length and synced. A failed write puts
-// back what every file held. The checks are those of replaceFile. Not atomic: the normal
-// path is FileReplacement.
+// opened through its place's folder and read first (one that is missing, cannot be written,
+// is no longer the file the place found, or has other names, refuses them all; so do two
+// places that are one file), then each rewritten from the first byte that changes, cut to
+// its new length once the rest is written, and synced. A failed write puts back what every
+// file held. The checks are those of replaceFile. Not atomic: the normal path is
+// FileReplacement.
 InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error);
 
+// Refuses two places that are one file (a link, or a second name of it), naming both; the
+// error heads with the second.
+bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString* error);
+
 // One save at a time into a folder, among all processes: held from reading a file to its
-// last rename. A lock left by a killed process is gone with it. A lock another save holds
-// is waited for a few seconds; then acquire fails with error set to a message in the
-// program's language. A file system without locks saves unlocked.
+// last rename. The lock is a file of the saving user's own in the folder (".dremlin-lock",
+// readable by its owner alone, removed when the save ends), so that no other user can hold
+// it; where the folder takes no new file, the save's own file there is locked instead. A lock
+// left by a killed process is gone with it. A lock held elsewhere is waited for a few seconds
+// (the wait notice tells the window); then acquire fails with error set to a message in the
+// program's language that says who holds it when that can be told. A lock that cannot be
+// had at all refuses the save: it never goes on unlocked.
 class SaveLock {
 public:
     SaveLock() = default;
@@ -154,19 +166,31 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
+    // Locks the folder of each place (each folder once), the place giving the file to lock
+    // where the folder takes no new file.
+    bool acquire(const QList<const FilePlace*>& places, QString* error);
     // Locks the folder of the file the path text names.
     bool acquire(const QString& pathText, QString* error);
     void release();
 
 private:
-    int m_fd = -1;
+    struct Held {
+        int fd;
+        int folder;
+        bool lockFile;
+    };
+    std::vector<Held> m_held;
 };
 
 // Test hook: how long acquire waits for another save (milliseconds; 5000 unless set).
 void setSaveLockWait(int milliseconds);
+// Called with true when a save starts waiting for the lock, and with false when the wait
+// ends, so that the window can show that it is waiting.
+void setLockWaitNotice(std::function<void(bool waiting)> notice);
 
-// Makes the renames done in a folder durable (a crash just after a save keeps it).
-void syncFolder(const QString& nativeFolder);
+// Makes the renames done in the place's folder durable (a crash just after a save keeps
+// them); a folder that cannot be opened to be synced has its file system synced instead.
+void syncFolder(const FilePlace& place);
 
 // A file a save is about to replace, open for reading until the save ends: its ranges go
 // into the new version without passing through memory, and can put it back after a failed
@@ -193,7 +217,7 @@ public:
     void releaseReplaced();
 
 private:
-    friend std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
+    friend std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error);
     QString m_pathText;
     int m_fd = -1;
     struct stat m_info {};
@@ -201,14 +225,15 @@ private:
 
 // Opens the file the path text names; a missing file, or a path text naming no local file,
 // gives one that does not exist. nullopt, with error set to a message in the program's
-// language, when the file exists but cannot be read.
+// language, when the file exists but cannot be read, or is no longer the file the place found.
 std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
+std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error);
 // The whole of a file the caller is about to replace: the empty array when there is no
 // file yet; nullopt, with error set, when it exists but cannot be read.
 std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
 // Refuses, as readFileToReplace would but without reading, a file that is there but cannot
 // be read, so that its save is not refused for another reason first.
-bool checkReadable(const QString& pathText, QString* error);
+bool checkReadable(const FilePlace& place, QString* error);
 
 // Why a file that exists cannot be read (a folder in its place, no right to read it, no
 // regular file), in the program's language; the empty text when it can be read or is not
@@ -233,6 +258,13 @@ QString systemErrorReason(int errorNumber);
 // The checks replaceFile makes before writing, without writing anything, so that a caller
 // that replaces two files can refuse before touching either.
 bool checkReplaceFile(const QString& pathText, QString* error);
+bool checkReplaceFile(const FilePlace& place, QString* error);
+
+// Test hook: called by a save once its files are found and checked, before anything is
+// written, so that a test can change the files' way meanwhile.
+void setCheckedHook(std::function<void()> hook);
+// Calls that hook when it is set (the saves' own code does, at that point).
+void runCheckedHook();
 
 // Test hook: from now on every replacement (replaceFile, FileReplacement) writes at most the
 // first afterBytes bytes to its temporary file and then fails as a full disk would, through

@@ -12,7 +12,10 @@
 #include <csignal>
 #include <ctime>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,7 +211,9 @@ TEST(SaveFiles, BothNewFilesAreWholeBeforeEitherReplacesItsFile)
                                   IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE),
               0);
     ASSERT_TRUE(save(SaveRun{2, 20, 100}.files(folder.pathText(Lsp), folder.pathText(Ini)), &error)) << qPrintable(error);
-    const QList<Event> events = readEvents(watch);
+    // The save lock's own file comes and goes around the save; only the settings files count.
+    QList<Event> events = readEvents(watch);
+    events.removeIf([](const Event& event) { return event.name == QStringLiteral(".dremlin-lock"); });
     ::close(watch);
 
     // After the first rename only the second one: each is a MOVED_FROM and a MOVED_TO.
@@ -393,13 +398,21 @@ namespace {
 
 // Runs a save in a child process; true when it saved. ready, when given, is written a byte
 // once the child runs, just before it saves.
-pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1)
+// A child process that runs as the given user (when not root).
+bool becomeUser(uid_t user)
+{
+    return user == 0 || (::setgid(user) == 0 && ::setuid(user) == 0);
+}
+
+pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1, uid_t user = 0)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         char byte;
         if (startAfterReading >= 0 && ::read(startAfterReading, &byte, 1) != 1)
             ::_exit(2);
+        if (!becomeUser(user))
+            ::_exit(3);
         QString error;
         ::_exit(lsp::writeSaveFiles(files, &error) ? 0 : 1);
     }
@@ -452,6 +465,121 @@ TEST(SaveFiles, TwoPagesSavedAtOnceIntoOneVarIniBothKeepTheirSettings)
         EXPECT_EQ(platform::readProfileValue(now, "Filler", "k1000"), QString(60, u'x'));
     }
     EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
+}
+
+// A folder its user may enter but not list (0311) still has its saves take turns.
+TEST(SaveFiles, TwoSavesInAFolderTheUserCannotListKeepBothUpdates)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "saving as another user needs root";
+    const uid_t user = 65534;
+    TempFolder folder;
+    QByteArray ini = "[Filler]\r\n";
+    for (int k = 0; ini.size() < 2 * 1024 * 1024; ++k)
+        ini += "k" + QByteArray::number(k) + "=" + QByteArray(60, 'x') + "\r\n";
+    folder.write(Ini, ini);
+    const QByteArray native = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(native.constData(), user, user), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder.native(Ini)).constData(), user, user), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0311), 0);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0], user);
+        const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0], user);
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "go", 2), 2);
+        ::close(start[1]);
+        EXPECT_TRUE(savedInChild(arm));
+        EXPECT_TRUE(savedInChild(gene));
+        const QByteArray now = folder.read(Ini);
+        EXPECT_EQ(platform::readProfileValue(now, "Var_arm", "x_round"), QString::number(round));
+        EXPECT_EQ(platform::readProfileValue(now, "Var_gene", "x_round"), QString::number(round));
+    }
+    ::chmod(native.constData(), 0755);
+    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
+}
+
+namespace {
+
+// A process of another user that holds a lock on a file or folder of the test until released.
+class OtherUsersLock {
+public:
+    OtherUsersLock(uid_t user, const QString& native, bool create)
+    {
+        int locked[2];
+        EXPECT_EQ(::pipe(locked), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            if (!becomeUser(user))
+                ::_exit(3);
+            const int fd = ::open(QFile::encodeName(native).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                (void)!::write(locked[1], "l", 1);
+            char byte;
+            (void)!::read(m_release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(locked[1]);
+        char byte;
+        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the other user could not lock " << qPrintable(native);
+        ::close(locked[0]);
+        ::close(m_release[0]);
+    }
+    ~OtherUsersLock()
+    {
+        (void)!::write(m_release[1], "r", 1);
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+    }
+
+private:
+    pid_t m_child = 0;
+    int m_release[2] = {-1, -1};
+};
+
+} // namespace
+
+// Another user who can read the folder and var.ini locks both: the save does not wait. One who
+// plants a lock file of their own in a folder open to all holds up nothing silently: the save
+// waits, then says whose lock it is.
+TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's processes need root";
+    const uid_t other = 1234;
+    const LockWait shortWait(400);
+    QString error;
+    {
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0644);
+        const OtherUsersLock onFolder(other, folder.path(), false);
+        const OtherUsersLock onIni(other, folder.native(Ini), false);
+        timespec start{}, end{};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        ::clock_gettime(CLOCK_MONOTONIC, &end);
+        EXPECT_LT(end.tv_sec - start.tv_sec, 1) << "the save waited for another user's lock";
+        EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
+    }
+    {
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ::chmod(QFile::encodeName(folder.path()).constData(), 01777);
+        const OtherUsersLock planted(other, folder.native(".dremlin-lock"), true);
+        EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock")) && error.contains(QString::number(other))
+                    && !error.contains("Un autre enregistrement"))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+        EXPECT_EQ(folder.entries(), (QStringList{".dremlin-lock", Ini}));
+    }
 }
 
 // A page's save takes var.ini as the page read it only while nothing changed it since: a
@@ -560,11 +688,16 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
     EXPECT_EQ(folder.read(Ini), afterBoth);
     EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
 
-    // A save that does not end in time: this one is refused, nothing written.
+    // A save that does not end in time: this one is refused, nothing written. The window is
+    // told while it waits.
     const LockWait shortWait(300);
     {
         SaveUnderWay underWay(folder.pathText(Ini));
+        QList<bool> notices;
+        platform::setLockWaitNotice([&](bool waiting) { notices << waiting; });
         EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 2), &error));
+        platform::setLockWaitNotice(nullptr);
+        EXPECT_EQ(notices, (QList<bool>{true, false}));
         EXPECT_TRUE(error.contains(folder.pathText(Ini)) && error.contains("Un autre enregistrement"))
             << qPrintable(error);
     }
@@ -591,10 +724,12 @@ ino_t inodeOf(const QString& native)
 
 // Saves as a user the folder's permissions apply to: as root, in a child process that has
 // become user 65534 (who then owns the folder and its files); otherwise as this process.
-bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error)
+// state, when given, is what the save left on disk.
+bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error,
+                lsp::SaveState* state = nullptr)
 {
     if (::geteuid() != 0)
-        return lsp::writeSaveFiles(files, error);
+        return lsp::writeSaveFiles(files, error, state);
     const uid_t user = 65534;
     for (const QString& name : QStringList{QString()} + folder.entries())
         EXPECT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
@@ -603,13 +738,14 @@ bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* 
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(message[0]);
-        if (::setgid(user) != 0 || ::setuid(user) != 0)
+        if (!becomeUser(user))
             ::_exit(3);
         QString childError;
-        const bool saved = lsp::writeSaveFiles(files, &childError);
+        lsp::SaveState childState = lsp::SaveState::NothingWritten;
+        lsp::writeSaveFiles(files, &childError, &childState);
         const QByteArray text = childError.toUtf8();
         (void)!::write(message[1], text.constData(), size_t(text.size()));
-        ::_exit(saved ? 0 : 1);
+        ::_exit(10 + int(childState));
     }
     ::close(message[1]);
     QByteArray text;
@@ -618,7 +754,13 @@ bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* 
         text.append(buffer, n);
     ::close(message[0]);
     *error = QString::fromUtf8(text);
-    return savedInChild(child);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) >= 10) << "the child could not save";
+    const auto childState = lsp::SaveState(WEXITSTATUS(status) - 10);
+    if (state)
+        *state = childState;
+    return childState == lsp::SaveState::BothWritten;
 }
 
 } // namespace
@@ -686,6 +828,185 @@ TEST(SaveFiles, AFolderThatTakesNoNewFileHasBothFilesWrittenInPlace)
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
         EXPECT_NE(inodeOf(folder.native(Ini)), iniInode);
         EXPECT_EQ(folder.read(Ini), next.iniBytes());
+    }
+}
+
+// A kill in the middle of a write in place can touch only what changes: the write starts at
+// the first byte that differs. Here a disk that takes only a few bytes more still saves.
+TEST(SaveFiles, InPlaceWritesOnlyFromTheFirstChangedByte)
+{
+    TempFolder folder;
+    QByteArray ini = "[Var_arm]\r\n";
+    QByteArray lsp = ";; settings\r\n";
+    for (int k = 0; k < 200; ++k) {
+        ini += "k" + QByteArray::number(k) + "=" + QByteArray(20, 'x') + "\r\n";
+        lsp += "(setq k" + QByteArray::number(k) + " \"" + QByteArray(20, 'x') + "\")\r\n";
+    }
+    folder.write(Ini, ini + "x_last=old\r\n");
+    folder.write(Lsp, lsp + "(setq x_last \"old\")\r\n");
+    QStringList lines = QString::fromLatin1(lsp).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    lines << QStringLiteral("(setq x_last \"new\")");
+    const lsp::SaveFiles files{folder.pathText(Lsp), lines, folder.pathText(Ini), {{"Var_arm", "x_last", "new"}}};
+    const ino_t iniInode = inodeOf(folder.native(Ini));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    QString error;
+    bool saved = false;
+    {
+        testsupport::ScopedWriteFailure fullDisk(16);
+        saved = saveAsUser(folder, files, &error);
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_TRUE(saved) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), ini + "x_last=new\r\n");
+    EXPECT_EQ(folder.read(Lsp), lsp + "(setq x_last \"new\")\r\n");
+    EXPECT_EQ(inodeOf(folder.native(Ini)), iniInode);
+}
+
+// A file written in place that cannot be put back after a failed write is said to be what it
+// may be: damaged, not holding the new settings.
+TEST(SaveFiles, AFileThatCouldNotBePutBackIsToldAsDamaged)
+{
+    TempFolder folder;
+    const SaveRun longIni{1, 40, 200};
+    folder.write(Ini, longIni.iniBytes());
+    folder.write(Lsp, SaveRun{1, 2, 10}.lspBytes());
+    // var.ini becomes short and the LSP long: the LSP fails at the limit, and the old var.ini
+    // cannot be written back past it either.
+    lsp::SaveFiles files = SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini));
+    files.iniWrites = SaveRun{2, 40, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)).iniWrites;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    QString error;
+    lsp::SaveState state = lsp::SaveState::BothWritten;
+    {
+        lsptest::FileSizeLimit limit(4096);
+        EXPECT_FALSE(saveAsUser(folder, files, &error, &state));
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_EQ(state, lsp::SaveState::FileDamaged);
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 » n'a pas pu être remis").arg(folder.pathText(Ini))))
+        << qPrintable(error);
+    EXPECT_EQ(folder.read(Lsp), (SaveRun{1, 2, 10}).lspBytes());
+}
+
+// ---- Two names of one file -------------------------------------------------------------------
+
+TEST(SaveFiles, TwoNamesOfOneFileAreRefusedWithNothingWritten)
+{
+    const QByteArray ini = "[Var_arm]\r\nx_round=0\r\n[Other]\r\nk=v\r\n";
+    struct Case {
+        const char* name;
+        bool hardLink;      // a second name of var.ini: a hard link, or a symbolic one
+        const char* second; // where the second name is
+        bool inPlace;
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the LSP links to var.ini",              false, "VAR_ARM.LSP",     false, "un seul et même fichier"},
+        {"the LSP is another name of var.ini",    true,  "VAR_ARM.LSP",     false, "un seul et même fichier"},
+        {"in place, the LSP links to var.ini",    false, "VAR_ARM.LSP",     true,  "un seul et même fichier"},
+        {"in place, the LSP is var.ini",          true,  "VAR_ARM.LSP",     true,  "un seul et même fichier"},
+        {"in place, var.ini has another name",    true,  "sub/copy.ini",    true,  "liens physiques"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(Ini, ini);
+        folder.makeFolder("sub");
+        const QByteArray second = QFile::encodeName(folder.native(QString::fromUtf8(c.second)));
+        if (c.hardLink) {
+            ASSERT_EQ(::link(QFile::encodeName(folder.native(Ini)).constData(), second.constData()), 0);
+        } else {
+            ASSERT_EQ(::symlink("var.ini", second.constData()), 0);
+        }
+        if (QString::fromUtf8(c.second) != Lsp)
+            folder.write(Lsp, "(setq x_round 0)\r\n");
+        const QStringList before = folder.entries();
+        const lsp::SaveFiles files = sectionSave(folder, Lsp, "Var_arm", 1);
+        QString error;
+        if (c.inPlace) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+            EXPECT_FALSE(saveAsUser(folder, files, &error));
+            ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        } else {
+            EXPECT_FALSE(save(files, &error));
+        }
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason)) && error.contains(folder.pathText(Ini)))
+            << qPrintable(error);
+        if (QString::fromUtf8(c.second) == Lsp) {
+            EXPECT_TRUE(error.contains(folder.pathText(Lsp))) << qPrintable(error);
+        }
+        EXPECT_EQ(folder.read(Ini), ini);
+        EXPECT_EQ(folder.entries(), before);
+    }
+}
+
+// ---- Nothing swapped on the way after the check redirects the save ------------------------
+
+// An administrator saves into a user's folder whose var.ini is the user's link to a file of
+// their own, which the rule follows. Between the check and the write the user swaps a folder
+// on the way for a link to a folder of root's: the save writes only the file it checked, or
+// refuses, and never touches root's file.
+TEST(SaveFiles, AFolderSwappedAfterTheCheckCannotRedirectTheSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a user's links and root's files need root";
+    const uid_t user = 65534;
+    struct Case {
+        const char* name;
+        const char* swapped; // the folder replaced by a link to root's folder
+        const char* checked; // where the file checked is once its folder was moved away
+        uid_t swapOwner;     // of the new link: root's would be followed, were the way walked again
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the folder the link leads to",         "user/att/sub", "user/att/sub-old/var.ini", user},
+        {"the user's folder itself",             "user",         "user-old/att/sub/var.ini", user},
+        {"the folder, for a link of root's",     "user/att/sub", "user/att/sub-old/var.ini", 0},
+        {"the user's folder, for root's link",   "user",         "user-old/att/sub/var.ini", 0},
+    };
+    // clang-format on
+    const QByteArray old = "[Var_arm]\r\nx_round=0\r\n";
+    const QByteArray roots = "[Var_arm]\r\nx_round=root\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("user/att/sub/var.ini", old);
+        folder.write("rootonly/var.ini", roots);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.native("rootonly")).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.native("rootonly/var.ini")).constData(), 0600), 0);
+        ASSERT_EQ(::symlink("att/sub/var.ini", QFile::encodeName(folder.native("user/var.ini")).constData()), 0);
+        for (const char* name : {"user", "user/att", "user/att/sub", "user/att/sub/var.ini", "user/var.ini"})
+            ASSERT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+
+        const QString swapped = folder.native(QString::fromUtf8(c.swapped));
+        platform::setCheckedHook([&] {
+            ASSERT_EQ(::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(swapped + "-old").constData()), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(folder.native("rootonly")).constData(), QFile::encodeName(swapped).constData()), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(swapped).constData(), c.swapOwner, c.swapOwner), 0);
+        });
+        QString error;
+        lsp::SaveFiles files = sectionSave(folder, "user/VAR_ARM.LSP", "Var_arm", 1);
+        files.iniPath = folder.pathText("user/var.ini");
+        const bool saved = save(files, &error);
+        platform::setCheckedHook(nullptr);
+
+        EXPECT_EQ(folder.read("rootonly/var.ini"), roots);
+        EXPECT_EQ(folder.entries("rootonly"), QStringList{"var.ini"});
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.native("rootonly/var.ini")).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        const QByteArray checked = folder.read(QString::fromUtf8(c.checked));
+        if (saved || c.swapOwner == 0) {
+            EXPECT_TRUE(saved) << qPrintable(error);
+            EXPECT_EQ(checked, "[Var_arm]\r\nx_round=1\r\n");
+        } else {
+            EXPECT_EQ(checked, old);
+            EXPECT_FALSE(error.isEmpty());
+        }
     }
 }
 

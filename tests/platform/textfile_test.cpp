@@ -280,53 +280,81 @@ TEST(NotAFile, IsNeitherReadNorReplacedAndNothingWaits)
     EXPECT_TRUE(problem.isEmpty());
 }
 
-TEST(ReplaceFile, FollowsALinkOnlyWhenItsOwnerMayLeadThere)
+// A link on the way, to the file or to the user's folder itself, is followed only when it is
+// root's or the saver's, or when its owner owns both the folder that holds it and what it
+// leads to. The read follows the same rule.
+TEST(Links, AreFollowedOnlyWhenTheirOwnerMayLeadThere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "links and files of other users need root";
-    constexpr uid_t Me = 0, User = 65534, Other = 1234, Nobody = uid_t(-1); // Nobody: no file there
+    constexpr uid_t Root = 0, User = 65534, Other = 1234, None = uid_t(-1); // None: nothing there
     struct Case {
         const char* name;
         uid_t linkOwner;
-        uid_t fileOwner;
-        bool followed;
+        uid_t folderOwner; // of the folder that holds the link
+        uid_t targetOwner;
+        bool fileFollowed;   // the file is the link
+        bool folderFollowed; // the user's folder is the link
     };
     // clang-format off
     const Case cases[] = {
-        {"the saver's own link",            Me,   User,   true},
-        {"the link of the file's owner",    User, User,   true},
-        {"the saver's link to no file yet", Me,   Nobody, true},
-        {"a user's link to root's file",    User, Me,     false},
-        {"a user's link to another's file", User, Other,  false},
-        {"a user's link to no file",        User, Nobody, false},
+        {"root's link",                               Root,  User,  Other, true,  true},
+        {"the user's link to their own",              User,  User,  User,  true,  true},
+        {"a user's link in a folder not theirs",      User,  Other, User,  false, false},
+        {"a user's link toward root's",               User,  User,  Root,  false, false},
+        {"a user's link toward another user's",       User,  User,  Other, false, false},
+        {"another user's link in the user's folder",  Other, User,  Other, false, false},
+        {"a user's link to nothing",                  User,  User,  None,  false, false},
+        {"root's link to nothing yet",                Root,  User,  None,  true,  false},
     };
     // clang-format on
+    const auto own = [](const QString& native, uid_t owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(native).constData(), owner, owner), 0) << qPrintable(native);
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        folder.makeFolder("elsewhere");
-        const QString file = folder.native("elsewhere/target.lsp");
-        if (c.fileOwner != Nobody) {
-            folder.write("elsewhere/target.lsp", "old");
-            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.fileOwner, c.fileOwner), 0);
-        }
-        link(folder, file, "VAR_ARM.LSP");
-        ASSERT_EQ(::lchown(QFile::encodeName(folder.native("VAR_ARM.LSP")).constData(), c.linkOwner, c.linkOwner), 0);
-
-        const QString path = folder.pathText("VAR_ARM.LSP");
-        QString error;
-        EXPECT_EQ(checkReplaceFile(path, &error), c.followed) << qPrintable(error);
-        EXPECT_EQ(replaceFile(path, "new", &error), c.followed) << qPrintable(error);
-        EXPECT_EQ(kindOf(folder.native("VAR_ARM.LSP")), mode_t(S_IFLNK)) << "the link is kept";
-        EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "elsewhere"}));
-        if (c.followed) {
-            EXPECT_EQ(folder.read("elsewhere/target.lsp"), "new");
-        } else {
-            EXPECT_TRUE(error.contains(path) && error.contains("lien symbolique")) << qPrintable(error);
-            EXPECT_EQ(folder.entries("elsewhere"), c.fileOwner == Nobody ? QStringList() : QStringList{"target.lsp"});
-            if (c.fileOwner != Nobody) {
-                EXPECT_EQ(folder.read("elsewhere/target.lsp"), "old");
+        for (const bool folderLink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (folderLink ? ", the user's folder" : ", the file"));
+            TempFolder folder;
+            own(folder.makeFolder("Variables"), c.folderOwner);
+            if (c.targetOwner != None) {
+                own(folder.makeFolder("elsewhere"), c.targetOwner);
+                folder.write("elsewhere/VAR_ARM.LSP", "old");
+                own(folder.native("elsewhere/VAR_ARM.LSP"), c.targetOwner);
+            } else {
+                folder.makeFolder("elsewhere");
             }
+            const QString linkName = folderLink ? "Variables/user" : "Variables/VAR_ARM.LSP";
+            const QString to = folderLink ? (c.targetOwner != None ? folder.native("elsewhere") : folder.native("gone"))
+                                          : folder.native("elsewhere/VAR_ARM.LSP");
+            link(folder, to, linkName);
+            own(folder.native(linkName), c.linkOwner);
+            const QString path = folder.pathText(folderLink ? "Variables/user/VAR_ARM.LSP" : "Variables/VAR_ARM.LSP");
+            const bool followed = folderLink ? c.folderFollowed : c.fileFollowed;
+
+            QString problem;
+            const std::optional<QByteArray> read = readFileBytes(path, &problem);
+            QString error;
+            EXPECT_EQ(replaceFile(path, "new", &error), followed) << qPrintable(error);
+            EXPECT_EQ(kindOf(folder.native(linkName)), mode_t(S_IFLNK)) << "the link is kept";
+            if (followed) {
+                EXPECT_EQ(folder.read("elsewhere/VAR_ARM.LSP"), "new");
+                EXPECT_EQ(read, c.targetOwner != None ? std::optional<QByteArray>("old") : std::nullopt);
+                EXPECT_TRUE(problem.isEmpty()) << qPrintable(problem);
+                continue;
+            }
+            EXPECT_EQ(folder.entries("elsewhere"), c.targetOwner != None ? QStringList{"VAR_ARM.LSP"} : QStringList());
+            if (c.targetOwner != None) {
+                EXPECT_EQ(folder.read("elsewhere/VAR_ARM.LSP"), "old");
+            }
+            if (folderLink && c.targetOwner == None && c.linkOwner == Root) {
+                EXPECT_TRUE(error.contains(QString::fromUtf8("n'existe pas"))) << qPrintable(error);
+                continue;
+            }
+            // The refusal names the link as the user wrote it, the read's too.
+            const QString linkShown = QString::fromUtf8("« %1 » est un lien symbolique").arg(folder.pathText(linkName));
+            EXPECT_TRUE(error.contains(path) && error.contains(linkShown)) << qPrintable(error);
+            EXPECT_EQ(read, std::nullopt);
+            EXPECT_TRUE(problem.contains(path) && problem.contains(linkShown)) << qPrintable(problem);
         }
     }
 }
@@ -338,7 +366,15 @@ TEST(ReplaceFile, ANewFileThatCannotBeMadeNamesTheFolderItWasToGoIn)
     link(folder, folder.native("elsewhere/gone/target.lsp"), "VAR_ARM.LSP");
     QString error;
     EXPECT_FALSE(replaceFile(folder.pathText("VAR_ARM.LSP"), "new", &error));
-    EXPECT_TRUE(error.contains(QString::fromUtf8("dans le dossier « %1 »").arg(folder.native("elsewhere/gone"))))
-        << qPrintable(error);
+    // One kind of separator throughout, as the file itself is named.
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.pathText("elsewhere/gone")))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(u'/')) << qPrintable(error);
+    // A native folder joined with "\" (a folder given in a settings file) shows "/" throughout.
+    EXPECT_FALSE(replaceFile(folder.path() + "\\VAR_ARM.LSP", "new", &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.native("elsewhere/gone")))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(u'\\')) << qPrintable(error);
+    EXPECT_FALSE(replaceFile(folder.path() + "\\gone\\VAR_ARM.LSP", "new", &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 »").arg(folder.native("gone")))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(u'\\')) << qPrintable(error);
     EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "elsewhere"}));
 }

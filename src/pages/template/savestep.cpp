@@ -1,6 +1,8 @@
 #include "pages/template/savestep.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,7 +446,23 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
     const SavePlan plan = planSave(form, spec);
     QString error = plan.refusal;
     lsp::SaveState state = lsp::SaveState::NothingWritten;
-    if (error.isEmpty() && lsp::writeSaveFiles(plan.files, &error, &state)) {
+    // The window shows that it waits while another save holds the lock.
+    bool waitCursor = false;
+    const auto showWait = [&](bool waiting) {
+        if (waiting == waitCursor)
+            return;
+        waitCursor = waiting;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    platform::setLockWaitNotice(showWait);
+    const bool saved = error.isEmpty() && lsp::writeSaveFiles(plan.files, &error, &state);
+    platform::setLockWaitNotice(nullptr);
+    showWait(false);
+    if (saved) {
         if (!plan.reset.isEmpty())
             platform::prompter().information(
                 say("Réglages remis à leur valeur par défaut", "Settings reset to their defaults"),
@@ -458,6 +476,9 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
     // The writer's message says itself what a half-finished save left on disk.
     if (state == lsp::SaveState::NothingWritten)
         error += say("\nRien n'a été enregistré.", "\nNothing was saved.");
+    else if (state == lsp::SaveState::FileDamaged)
+        error += say("\nCe fichier peut être endommagé : ne quittez pas la page sans l'avoir enregistré de nouveau.",
+                     "\nThat file may be damaged: do not leave the page before saving it again.");
     platform::prompter().information(say("Enregistrement impossible", "Cannot save"), error);
     takeUserTo(plan.mendAt);
     return false;

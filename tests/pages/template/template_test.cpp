@@ -12,7 +12,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "forms/controls.h"
 #include "legends/legends.h"
@@ -735,3 +740,49 @@ TEST_F(FieldCheckRule, NoOtherFieldIsCheckedWhileTheMessageIsUp)
 }
 
 } // namespace
+
+// While another save holds the lock, the window shows that it waits, and shows it no more
+// once the save gave up.
+TEST_F(TemplatePage, AWaitForAnotherSaveShowsTheWaitCursor)
+{
+    auto* page = open(QStringLiteral("[Var_arm]\nepai_dalle=30\n"));
+    ASSERT_TRUE(page);
+    // Another save of the user's: a process that holds the folder's lock (plain system calls
+    // only, in the child of a program with threads).
+    const QByteArray lockFile = QFile::encodeName(install.native(QStringLiteral("Variables/demo/.dremlin-lock")));
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(lockFile.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+            (void)!::write(locked[1], "l", 1);
+        char byte;
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    platform::setSaveLockWait(300);
+    QList<Qt::CursorShape> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        seen << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    watch.start(0);
+    uitest::click(page, "cmdOK");
+    watch.stop();
+    platform::setSaveLockWait(5000);
+    (void)!::write(release[1], "r", 1);
+    ::waitpid(child, nullptr, 0);
+    for (const int fd : {locked[0], locked[1], release[0], release[1]})
+        ::close(fd);
+
+    EXPECT_TRUE(seen.contains(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(programEnd.ended());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("Un autre enregistrement")))
+        << qPrintable(prompter.messages()[0].text);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the file jobs of the platform layer (reading, replacing, writing in place, the save
+// lock) share; included by those sources only.
+
+#include "platform/fileplace.h"
+#include "platform/textfile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::fileops {
+
+// A descriptor closed with its owner.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A second descriptor of the same open file or folder, or -1.
+int duplicate(int fd);
+
+bool fail(QString* error, const QString& pathText, const QString& reason);
+bool isReadOnly(mode_t mode);
+bool sameFile(const struct stat& a, const struct stat& b);
+// Why something that is there is not a file the program reads or replaces, as a sentence
+// fragment; empty for a regular file.
+QString notAFile(mode_t mode);
+// A fragment as a sentence of its own.
+QString sentence(QString fragment);
+QString readErrorMessage(const QString& pathText, const QString& reason);
+QString cannotBeRead(const QString& reason);
+// The fragment for a file that is no longer the one that was checked.
+QString replacedMeanwhile();
+
+// Everything from an open file, or nullopt with errno set.
+std::optional<QByteArray> readAll(int fd, qsizetype expected);
+// The file of the place opened for reading, or -1 with why set to the reason (left empty
+// when there is no such file). Nothing here can wait: the kind is checked before opening, the
+// opening does not wait for a pipe's other end, and the opened file must be the one the
+// name showed just before.
+int openRegular(const FilePlace& place, QString* why, struct stat* info);
+
+// The checks made before a file is replaced or written in place; error names the file.
+bool checkWritable(const FilePlace& place, QString* error);
+
+// Writes every part in order, or fails with errno set (see simulateWriteFailure).
+bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true);
+bool syncFile(int fd);
+
+} // namespace platform::fileops

@@ -1,0 +1,330 @@
+#include "platform/fileplace.h"
+
+#include "platform/fileops.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace platform {
+
+using fileops::Fd;
+
+namespace {
+
+constexpr int MaxLinks = 40;
+
+// One name of a path: the bytes looked up, and the path text up to it when the user wrote it
+// (empty for a name read from a link).
+struct Part {
+    QByteArray name;
+    QString written;
+};
+
+// An entry of an open folder, not followed.
+struct Entry {
+    Fd folder;
+    struct stat folderInfo {};
+    QByteArray name; // "." for the folder itself
+    bool exists = false;
+    struct stat info {};
+    QString native;  // its path as reached, for messages
+    QString written; // its path as the user wrote it, when the user did
+
+    QString shown() const { return written.isEmpty() ? native : written; }
+};
+
+QString join(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder == u'/' ? u'/' + name : folder + u'/' + name;
+}
+
+QString parentOf(const QString& native)
+{
+    const QString parent = QDir::cleanPath(join(native.isEmpty() ? QStringLiteral(".") : native, QStringLiteral("..")));
+    return parent;
+}
+
+// The folder part of a path text, for messages.
+QString folderText(const QString& pathText)
+{
+    qsizetype cut = pathText.size();
+    while (cut > 0 && pathText[cut - 1] != u'\\' && pathText[cut - 1] != u'/')
+        --cut;
+    while (cut > 1 && (pathText[cut - 1] == u'\\' || pathText[cut - 1] == u'/'))
+        --cut;
+    return cut == 0 ? QStringLiteral(".") : pathText.left(cut);
+}
+
+QList<Part> split(const QString& text, bool written)
+{
+    QList<Part> parts;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] != u'/' && (!written || text[end] != u'\\'))
+            ++end;
+        const QString name = text.mid(at, end - at);
+        if (!name.isEmpty() && name != u'.')
+            parts.append({QFile::encodeName(name), written ? text.left(end) : QString()});
+        at = end + 1;
+    }
+    return parts;
+}
+
+class Walker {
+public:
+    explicit Walker(const QString& pathText) : m_pathText(pathText) {}
+
+    FilePlace::Status status = FilePlace::Status::Found;
+    QString problem;
+    QString missing;
+
+    // Walks the parts from the open folder; the last one is not followed.
+    std::optional<Entry> walk(Fd folder, QString native, const QList<Part>& parts);
+    // Through every link the entry is, each by the rule, to what it finally leads to (which
+    // need not exist).
+    std::optional<Entry> follow(Entry entry);
+
+private:
+    std::optional<Entry> lookup(const Fd& folder, const struct stat& folderInfo, const QString& native, const Part& part);
+    std::optional<Entry> itself(Fd folder, const QString& native);
+    std::nullopt_t refuse(const QString& why)
+    {
+        status = FilePlace::Status::Refused;
+        problem = why;
+        return std::nullopt;
+    }
+    std::nullopt_t refuseError(int errorNumber) { return refuse(systemErrorReason(errorNumber)); }
+    std::nullopt_t lack(const Entry& entry)
+    {
+        status = FilePlace::Status::MissingFolder;
+        missing = messagePath(entry.written.isEmpty() ? entry.native : folderText(m_pathText), m_pathText);
+        return std::nullopt;
+    }
+    QString shown(const Entry& entry) const { return messagePath(entry.shown(), m_pathText); }
+
+    QString m_pathText;
+    int m_links = 0;
+    const uid_t m_me = ::geteuid();
+};
+
+std::optional<Entry> Walker::itself(Fd folder, const QString& native)
+{
+    Entry entry;
+    if (::fstat(folder.get(), &entry.folderInfo) != 0)
+        return refuseError(errno);
+    entry.info = entry.folderInfo;
+    entry.exists = true;
+    entry.name = ".";
+    entry.native = native;
+    entry.folder = std::move(folder);
+    return entry;
+}
+
+std::optional<Entry> Walker::lookup(const Fd& folder, const struct stat& folderInfo, const QString& native,
+                                    const Part& part)
+{
+    Entry entry;
+    entry.name = part.name;
+    entry.exists = ::fstatat(folder.get(), entry.name.constData(), &entry.info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!entry.exists && errno == ENOENT) {
+        // Windows finds a name whatever its letter case: an entry that differs only in case
+        // stands in for a name that matches nothing (the first in order, when there are several).
+        Fd listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
+        if (dir) {
+            listed.release();
+            const QString wanted = QFile::decodeName(part.name);
+            QByteArray best;
+            while (const dirent* found = ::readdir(dir)) {
+                const QByteArray name(found->d_name);
+                if (name == "." || name == ".." || (!best.isEmpty() && best < name))
+                    continue;
+                if (QFile::decodeName(name).compare(wanted, Qt::CaseInsensitive) == 0)
+                    best = name;
+            }
+            ::closedir(dir);
+            if (!best.isEmpty()) {
+                entry.name = best;
+                entry.exists = ::fstatat(folder.get(), entry.name.constData(), &entry.info, AT_SYMLINK_NOFOLLOW) == 0;
+            }
+        }
+        if (!entry.exists)
+            errno = ENOENT;
+    }
+    if (!entry.exists && errno != ENOENT)
+        return refuseError(errno);
+    entry.folder = Fd(fileops::duplicate(folder.get()));
+    if (!entry.folder.ok())
+        return refuseError(errno);
+    entry.folderInfo = folderInfo;
+    entry.native = join(native, QFile::decodeName(entry.name));
+    entry.written = part.written;
+    return entry;
+}
+
+std::optional<Entry> Walker::walk(Fd folder, QString native, const QList<Part>& parts)
+{
+    struct stat folderInfo {};
+    if (!folder.ok() || ::fstat(folder.get(), &folderInfo) != 0)
+        return refuseError(errno);
+    if (parts.isEmpty())
+        return itself(std::move(folder), native);
+    for (qsizetype i = 0;; ++i) {
+        const Part& part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (part.name == "..") {
+            folder = Fd(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            native = parentOf(native);
+            if (!folder.ok() || ::fstat(folder.get(), &folderInfo) != 0)
+                return refuseError(errno);
+            if (last)
+                return itself(std::move(folder), native);
+            continue;
+        }
+        std::optional<Entry> entry = lookup(folder, folderInfo, native, part);
+        if (entry && last)
+            return entry;
+        if (entry)
+            entry = follow(std::move(*entry));
+        if (!entry)
+            return std::nullopt;
+        if (!entry->exists || !S_ISDIR(entry->info.st_mode))
+            return lack(*entry);
+        // The folder opened is the one just looked at, or the walk stops.
+        folder = Fd(::openat(entry->folder.get(), entry->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.ok() || ::fstat(folder.get(), &folderInfo) != 0)
+            return errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? refuse(fileops::replacedMeanwhile())
+                                                                          : refuseError(errno);
+        if (!fileops::sameFile(folderInfo, entry->info))
+            return refuse(fileops::replacedMeanwhile());
+        native = entry->native;
+    }
+}
+
+std::optional<Entry> Walker::follow(Entry entry)
+{
+    while (entry.exists && S_ISLNK(entry.info.st_mode)) {
+        if (++m_links > MaxLinks)
+            return refuseError(ELOOP);
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(entry.folder.get(), entry.name.constData(), text.data(), size_t(text.size()));
+        if (n <= 0 || n == text.size())
+            return refuseError(n < 0 ? errno : ENAMETOOLONG);
+        text.truncate(n);
+        const bool absolute = text.startsWith('/');
+        const QString from = absolute ? QStringLiteral("/") : parentOf(entry.native);
+        Fd start(absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : fileops::duplicate(entry.folder.get()));
+        std::optional<Entry> led = walk(std::move(start), from, split(QFile::decodeName(text), false));
+        if (!led)
+            return std::nullopt;
+        led->native = QDir::cleanPath(led->native);
+        const uid_t owner = entry.info.st_uid;
+        const bool followed = owner == 0 || owner == m_me
+                              || (owner == entry.folderInfo.st_uid && led->exists && led->info.st_uid == owner);
+        if (!followed) {
+            return refuse(say("« %1 » est un lien symbolique vers « %2 » qui n'appartient ni à l'administrateur, ni à "
+                              "l'utilisateur du programme, ni au propriétaire à la fois de son dossier et de « %2 » : "
+                              "il n'est pas suivi",
+                              "“%1” is a symbolic link to “%2” that belongs neither to the administrator, nor to the "
+                              "user running the program, nor to the owner of both its folder and “%2”: it is not "
+                              "followed")
+                              .arg(shown(entry), shown(*led)));
+        }
+        entry = std::move(*led);
+    }
+    return entry;
+}
+
+} // namespace
+
+FilePlace FilePlace::find(const QString& pathText)
+{
+    FilePlace place;
+    place.m_pathText = pathText;
+    if (!namesLocalFile(pathText))
+        return place;
+    Walker walker(pathText);
+    const bool absolute = pathText.startsWith(u'\\') || pathText.startsWith(u'/');
+    Fd start(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::optional<Entry> entry = walker.walk(std::move(start), absolute ? QStringLiteral("/") : QString(),
+                                             split(pathText, true));
+    struct stat named {};
+    if (entry) {
+        named = entry->folderInfo;
+        entry = walker.follow(std::move(*entry));
+    }
+    if (!entry) {
+        place.m_status = walker.status;
+        place.m_problem = walker.problem;
+        place.m_missing = walker.missing;
+        return place;
+    }
+    place.m_status = Status::Found;
+    place.m_folder = entry->folder.release();
+    place.m_folderInfo = entry->folderInfo;
+    place.m_name = entry->name;
+    place.m_exists = entry->exists;
+    place.m_info = entry->info;
+    // A link that leads to another folder: messages name the folder the file is really in.
+    place.m_folderShown = fileops::sameFile(named, entry->folderInfo)
+                              ? messagePath(folderText(pathText))
+                              : messagePath(parentOf(QDir::cleanPath(entry->native)), pathText);
+    return place;
+}
+
+FilePlace::~FilePlace()
+{
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+FilePlace::FilePlace(FilePlace&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+FilePlace& FilePlace::operator=(FilePlace&& other) noexcept
+{
+    if (this != &other) {
+        if (m_folder >= 0)
+            ::close(m_folder);
+        m_pathText = std::move(other.m_pathText);
+        m_status = other.m_status;
+        m_problem = std::move(other.m_problem);
+        m_missing = std::move(other.m_missing);
+        m_folder = std::exchange(other.m_folder, -1);
+        m_folderInfo = other.m_folderInfo;
+        m_name = std::move(other.m_name);
+        m_exists = other.m_exists;
+        m_info = other.m_info;
+        m_folderShown = std::move(other.m_folderShown);
+    }
+    return *this;
+}
+
+void FilePlace::refresh()
+{
+    if (m_folder >= 0)
+        m_exists = ::fstatat(m_folder, m_name.constData(), &m_info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool FilePlace::sameFileAs(const FilePlace& other) const
+{
+    if (!found() || !other.found())
+        return false;
+    if (m_exists && other.m_exists)
+        return fileops::sameFile(m_info, other.m_info);
+    return fileops::sameFile(m_folderInfo, other.m_folderInfo) && m_name == other.m_name;
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <sys/stat.h>
+
+namespace platform {
+
+// A file found once from its path text: the folder that holds it, held open, and its name
+// there. The path is walked a name at a time from "/" (or the working folder), and every
+// symbolic link on the way, folders included, is followed only when it belongs to root or
+// to the user running the program, or when its owner also owns both the folder that holds
+// it and what it leads to: a link an administrator made keeps working, a user's link toward
+// a file that is not theirs, or another user's link in a shared folder, does not. Whatever
+// is done to the file afterwards goes through the open folder, so that a folder swapped on
+// the way since cannot send it elsewhere. Letter case does not matter, as with nativePath.
+class FilePlace {
+public:
+    enum class Status {
+        Found,         // the folder is open; the file in it may or may not exist
+        NoLocalFile,   // the path text names no file on this computer
+        MissingFolder, // a folder on the way is not there, or is no folder
+        Refused,       // a link that is not followed, or a folder that cannot be entered
+    };
+
+    static FilePlace find(const QString& pathText);
+
+    FilePlace() = default;
+    ~FilePlace();
+    FilePlace(FilePlace&& other) noexcept;
+    FilePlace& operator=(FilePlace&& other) noexcept;
+    FilePlace(const FilePlace&) = delete;
+    FilePlace& operator=(const FilePlace&) = delete;
+
+    Status status() const { return m_status; }
+    bool found() const { return m_status == Status::Found; }
+    const QString& pathText() const { return m_pathText; }
+    // Refused: why, as a sentence fragment in the program's language.
+    const QString& problem() const { return m_problem; }
+    // MissingFolder: the folder that is missing, as the message beside the path text shows it.
+    const QString& missingFolder() const { return m_missing; }
+
+    // The open folder (O_PATH) and its state when it was opened; the file's name in it.
+    int folder() const { return m_folder; }
+    const struct stat& folderInfo() const { return m_folderInfo; }
+    const QByteArray& name() const { return m_name; }
+    // The file as the name showed it when last looked at (never a link but in a race).
+    bool exists() const { return m_exists; }
+    const struct stat& info() const { return m_info; }
+    // Looks at the name again, through the open folder: another save may have replaced the
+    // file since (the folder is never looked up again).
+    void refresh();
+    // The folder as messages name it: the path text's own when the file is there, else the
+    // folder a link led to.
+    const QString& folderShown() const { return m_folderShown; }
+    // The same file: the same name in the same folder, or one file under two names.
+    bool sameFileAs(const FilePlace& other) const;
+
+private:
+    QString m_pathText;
+    Status m_status = Status::NoLocalFile;
+    QString m_problem;
+    QString m_missing;
+    int m_folder = -1;
+    struct stat m_folderInfo {};
+    QByteArray m_name;
+    bool m_exists = false;
+    struct stat m_info {};
+    QString m_folderShown;
+};
+
+} // namespace platform

@@ -1,0 +1,264 @@
+#include "platform/fileops.h"
+
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+using namespace fileops;
+
+namespace fileops {
+
+std::optional<QByteArray> readAll(int fd, qsizetype expected)
+{
+    // One byte more than the size, so that the read that finds the end needs no growth.
+    QByteArray bytes(expected + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(have + std::max<qsizetype>(have / 2, 65536));
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.truncate(have);
+    return bytes;
+}
+
+int openRegular(const FilePlace& place, QString* why, struct stat* info)
+{
+    if (place.status() == FilePlace::Status::Refused) {
+        *why = place.problem();
+        return -1;
+    }
+    if (!place.found())
+        return -1;
+    struct stat seen {};
+    if (::fstatat(place.folder(), place.name().constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            *why = systemErrorReason(errno);
+        return -1;
+    }
+    // A link where the walk found none: the name changed since.
+    if (S_ISLNK(seen.st_mode)) {
+        *why = replacedMeanwhile();
+        return -1;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        *why = notAFile(seen.st_mode);
+        return -1;
+    }
+    const int fd = ::openat(place.folder(), place.name().constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = systemErrorReason(errno);
+        return -1;
+    }
+    if (::fstat(fd, info) != 0)
+        *why = systemErrorReason(errno);
+    else if (!S_ISREG(info->st_mode))
+        *why = notAFile(info->st_mode);
+    else if (!sameFile(*info, seen))
+        *why = replacedMeanwhile();
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace fileops
+
+std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem)
+{
+    QString why;
+    struct stat info {};
+    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info));
+    std::optional<QByteArray> bytes;
+    if (fd.ok()) {
+        bytes = fileops::readAll(fd.get(), qsizetype(info.st_size));
+        if (!bytes)
+            why = systemErrorReason(errno);
+    }
+    if (problem)
+        *problem = why.isEmpty() ? QString() : readErrorMessage(pathText, why);
+    return bytes;
+}
+
+bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece, QString* problem)
+{
+    if (problem)
+        problem->clear();
+    QString why;
+    struct stat info {};
+    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info));
+    if (fd.ok()) {
+        // Small enough to stay in the processor's cache while it is scanned.
+        constexpr qsizetype Block = 128 * 1024;
+        QByteArray buffer(Block, Qt::Uninitialized);
+        qsizetype have = 0; // bytes in the buffer: a line carried over, then what was read
+        for (bool more = true; more;) {
+            if (have == buffer.size())
+                buffer.resize(buffer.size() * 2); // a line longer than the buffer
+            const ssize_t n = ::read(fd.get(), buffer.data() + have, size_t(buffer.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = systemErrorReason(errno);
+                break;
+            }
+            have += n;
+            // Whole lines only, except at the end of the file.
+            qsizetype cut = have;
+            if (n > 0) {
+                while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+                    --cut;
+                if (cut == 0)
+                    continue;
+            }
+            more = cut > 0 && piece(QByteArrayView(buffer.constData(), cut)) && n > 0;
+            std::memmove(buffer.data(), buffer.constData() + cut, size_t(have - cut));
+            have -= cut;
+        }
+    }
+    if (problem && !why.isEmpty())
+        *problem = readErrorMessage(pathText, why);
+    return fd.ok() && why.isEmpty();
+}
+
+std::optional<QStringList> readTextLines(const QString& pathText)
+{
+    const std::optional<QByteArray> bytes = readFileBytes(pathText);
+    if (!bytes)
+        return std::nullopt;
+    QStringList lines;
+    const char* data = bytes->constData();
+    const qsizetype size = bytes->size();
+    for (qsizetype begin = 0; begin < size;) {
+        const qsizetype end = findLineEnd(data, begin, size);
+        lines.append(decodeCp1252(bytes->mid(begin, end - begin)));
+        begin = afterLineEnd(data, end, size);
+    }
+    return lines;
+}
+
+FileToReplace::~FileToReplace()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileToReplace::FileToReplace(FileToReplace&& other) noexcept
+    : m_pathText(std::move(other.m_pathText)), m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info)
+{
+}
+
+FileToReplace& FileToReplace::operator=(FileToReplace&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_pathText = std::move(other.m_pathText);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_info = other.m_info;
+    }
+    return *this;
+}
+
+void FileToReplace::releaseReplaced()
+{
+    if (m_fd < 0)
+        return;
+    try {
+        std::thread([fd = m_fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(m_fd); // no thread to be had: the program waits for the disk instead
+    }
+    m_fd = -1;
+}
+
+qint64 FileToReplace::size() const
+{
+    return m_fd >= 0 ? qint64(m_info.st_size) : 0;
+}
+
+std::optional<QByteArray> FileToReplace::readAll(QString* error) const
+{
+    if (m_fd < 0)
+        return QByteArray();
+    if (::lseek(m_fd, 0, SEEK_SET) == 0) {
+        if (std::optional<QByteArray> bytes = fileops::readAll(m_fd, qsizetype(m_info.st_size)))
+            return bytes;
+    }
+    fail(error, m_pathText, cannotBeRead(systemErrorReason(errno)));
+    return std::nullopt;
+}
+
+std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error)
+{
+    FileToReplace file;
+    file.m_pathText = place.pathText();
+    QString why;
+    file.m_fd = openRegular(place, &why, &file.m_info);
+    if (file.m_fd < 0 && !why.isEmpty()) {
+        fail(error, place.pathText(), cannotBeRead(why));
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error)
+{
+    return openFileToReplace(FilePlace::find(pathText), error);
+}
+
+std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
+{
+    const std::optional<FileToReplace> file = openFileToReplace(pathText, error);
+    return file ? file->readAll(error) : std::nullopt;
+}
+
+namespace {
+
+// Why the place's file cannot be read, without reading it; empty when it can or is not there.
+QString unreadable(const FilePlace& place)
+{
+    QString why;
+    struct stat info {};
+    const Fd fd(openRegular(place, &why, &info));
+    return why;
+}
+
+} // namespace
+
+bool checkReadable(const FilePlace& place, QString* error)
+{
+    const QString reason = unreadable(place);
+    if (reason.isEmpty())
+        return true;
+    return fail(error, place.pathText(), cannotBeRead(reason));
+}
+
+QString unreadableReason(const QString& pathText)
+{
+    return unreadable(FilePlace::find(pathText));
+}
+
+QString unreadableMessage(const QString& pathText)
+{
+    const QString reason = unreadableReason(pathText);
+    return reason.isEmpty() ? QString() : readErrorMessage(pathText, reason);
+}
+
+} // namespace platform
