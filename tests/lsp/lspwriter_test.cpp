@@ -565,7 +565,9 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
         ::clock_gettime(CLOCK_MONOTONIC, &start);
         EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
         ::clock_gettime(CLOCK_MONOTONIC, &end);
-        EXPECT_LT(end.tv_sec - start.tv_sec, 1) << "the save waited for another user's lock";
+        // Whole milliseconds: seconds alone tell a wait from none only by the clock's luck.
+        const long long waited = (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
+        EXPECT_LT(waited, 400) << "the save waited for another user's lock";
         EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
     }
     {
