@@ -150,6 +150,12 @@ private:
     std::unique_ptr<Data> d;
 };
 
+// The writes applied to the open file, as editProfile would apply them to its bytes, read
+// once more through a small buffer: only the sections written are kept in memory, and the
+// rest of the file is left to be copied from file to file. nullopt when the file is not
+// there, cannot be read, or is UTF-16: the caller reads it whole.
+std::optional<ProfileEdit> editOpenProfile(const FileToReplace& file, const QList<ProfileWrite>& writes);
+
 // Test hook: from now on ProfileFileCache sees file times cut to whole steps of the given
 // number of seconds, as a file system that keeps coarse times gives them (FAT keeps two), so
 // that two changes in a row can share a stamp. Zero ends the simulation. Tests only.
