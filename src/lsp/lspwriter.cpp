@@ -137,10 +137,13 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!oldIni)
         return false;
     // The new var.ini is the old file's own ranges with the new lines between them, never a
-    // copy of the whole file; a var.ini unchanged since this run read it is not read again.
+    // copy of the whole file; a var.ini unchanged since this run read it is not read again,
+    // and one that changed is scanned again through a small buffer.
     std::optional<platform::ProfileEdit> iniEdit;
     if (files.iniAsRead)
         iniEdit = files.iniAsRead->editAsRead(files.iniPath, *oldIni, files.iniWrites);
+    if (!iniEdit)
+        iniEdit = platform::editOpenProfile(*oldIni, files.iniWrites);
     if (!iniEdit) {
         const std::optional<QByteArray> bytes = oldIni->readAll(error);
         if (!bytes)
