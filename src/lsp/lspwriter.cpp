@@ -184,12 +184,12 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.commit(error))
         return false;
     if (newLsp.commit(error)) {
+        // The disk takes the old file's blocks back while the folder is synced, as it does
+        // within the rename of a file no one holds open, rather than at the program's end.
+        oldIni->releaseReplaced();
         platform::syncFolder(newIni.folder());
         if (newLsp.folder() != newIni.folder())
             platform::syncFolder(newLsp.folder());
-        // After the folder's sync, which would otherwise wait for the disk to take the old
-        // file's blocks back.
-        oldIni->releaseReplaced();
         if (state)
             *state = SaveState::BothWritten;
         return true;
