@@ -220,10 +220,11 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
     printf "\n"
     }
     if (index(parts, "3")) {
-    printf "3. Save into a var.ini of %d lines (%.1f MB; fresh copy each run, synced, out of the page\n", lines, size / 1048576
-    printf "   cache; %s): save = OK -> end minus Annuler -> end; floor = what the disk needs for a durable\n", fs
-    printf "   replace of the same two files with the same bytes (replace minus read); medians of\n"
-    printf "   the differences within a round, ratio = save / floor\n"
+    printf "3. Save into a var.ini of %d lines (%.1f MB; fresh copy each run, synced, out of the\n", lines, size / 1048576
+    printf "   page cache; %s)\n", fs
+    printf "   save = OK -> end minus Annuler -> end; floor = what the disk needs to replace the same\n"
+    printf "   two files durably with the same bytes (dremlin_floor replace minus read); medians of\n"
+    printf "   the differences within a round; ratio = save / floor\n"
     printf "%-10s %9s %12s %9s %9s %7s %9s %5s\n", "page", "OK", "Annuler", "save", "floor", "ratio", "target", ""
     for (i = 1; i <= n; i++) {
       for (r = 0; r < runs; r++) {
