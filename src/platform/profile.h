@@ -140,8 +140,8 @@ public:
     // The writes applied to the open file, as editProfile would apply them to its bytes,
     // without reading it again: when it is the file last read here, unchanged since (the
     // same identity, size and times, and read when it had not changed for a while), and every
-    // write goes into a section kept here that the file has. nullopt otherwise: the caller
-    // reads the file.
+    // write goes into a section kept here (one the file lacks goes after its last byte).
+    // nullopt otherwise: the caller scans the file again (editOpenProfile).
     std::optional<ProfileEdit> editAsRead(const QString& pathText, const FileToReplace& file,
                                           const QList<ProfileWrite>& writes) const;
 
