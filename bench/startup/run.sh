@@ -222,19 +222,20 @@ awk -v runs="$runs" -v pages="${pages[*]}" -v fs="${work#"$top"/}, file system $
     if (index(parts, "3")) {
     printf "3. Save into a var.ini of %d lines (%.1f MB; fresh copy each run, synced, out of the\n", lines, size / 1048576
     printf "   page cache; %s)\n", fs
-    printf "   save = OK -> end minus Annuler -> end; floor = what the disk needs to replace the same\n"
-    printf "   two files durably with the same bytes (dremlin_floor replace minus read); medians of\n"
-    printf "   the differences within a round; ratio = save / floor\n"
+    printf "   save = OK -> end minus Annuler -> end, median of the differences within a round;\n"
+    printf "   floor = what the disk needs to replace the same two files durably with the same\n"
+    printf "   bytes (dremlin_floor replace minus read), median of the differences within a round\n"
+    printf "   over every page (their files differ by a few kilobytes of LSP); ratio = save / floor\n"
+    k = 0
+    for (i = 1; i <= n; i++)
+      for (r = 0; r < runs; r++) f[++k] = time["floor-replace:" page[i], r] - time["floor-read:" page[i], r]
+    fl = median(f, k) / 1000
     printf "%-10s %9s %12s %9s %9s %7s %9s %5s\n", "page", "OK", "Annuler", "save", "floor", "ratio", "target", ""
     for (i = 1; i <= n; i++) {
-      for (r = 0; r < runs; r++) {
-        d[r + 1] = time["cmdOK:" page[i], r] - time["CmdCancel:" page[i], r]
-        f[r + 1] = time["floor-replace:" page[i], r] - time["floor-read:" page[i], r]
-      }
+      for (r = 0; r < runs; r++) d[r + 1] = time["cmdOK:" page[i], r] - time["CmdCancel:" page[i], r]
       summarise("cmdOK:" page[i]); ok = T
       summarise("CmdCancel:" page[i]); cancel = T
       save = median(d, runs) / 1000
-      fl = median(f, runs) / 1000
       ratio = fl > 0 ? save / fl : 0
       printf "%-10s %6.1f ms %9.1f ms %+6.1f ms %6.1f ms %7.3f %9s %5s\n", page[i], ok, cancel, save, fl, ratio, "<= 1.25", mark(fl > 0 && ratio <= 1.25)
     }
