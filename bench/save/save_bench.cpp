@@ -10,7 +10,7 @@
 //
 // Targets, printed beside each figure:
 //   saveStep/200000, saveNewKeys/200000: at most 15 ms (the whole program's save, OK against
-//     "Annuler", is timed by bench/startup/run.sh against the same target);
+//     "Annuler", is timed by bench/startup/run.sh against what the disk itself needs for it);
 //   loadSection/200000: part of a page's start-up, which must stay within 1.20 times a bare
 //     Qt window's (bench/startup/run.sh).
 #include <QCoreApplication>

@@ -150,10 +150,13 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!oldIni)
         return false;
     // The new var.ini is the old file's own ranges with the new lines between them, never a
-    // copy of the whole file; a var.ini unchanged since this run read it is not read again.
+    // copy of the whole file; a var.ini unchanged since this run read it is not read again,
+    // and one that changed is scanned again through a small buffer.
     std::optional<platform::ProfileEdit> iniEdit;
     if (files.iniAsRead)
         iniEdit = files.iniAsRead->editAsRead(files.iniPath, *oldIni, files.iniWrites);
+    if (!iniEdit)
+        iniEdit = platform::editOpenProfile(*oldIni, files.iniWrites);
     if (!iniEdit) {
         const std::optional<QByteArray> bytes = oldIni->readAll(error);
         if (!bytes)
@@ -194,13 +197,13 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     if (!newIni.commit(error))
         return false;
     if (newLsp.commit(error)) {
+        // The disk takes the old file's blocks back while the folder is synced, as it does
+        // within the rename of a file no one holds open, rather than at the program's end.
+        oldIni->releaseReplaced();
         platform::syncFolder(ini);
         const struct stat& iniFolder = ini.folderInfo();
         if (iniFolder.st_dev != lspFile.folderInfo().st_dev || iniFolder.st_ino != lspFile.folderInfo().st_ino)
             platform::syncFolder(lspFile);
-        // After the folder's sync, which would otherwise wait for the disk to take the old
-        // file's blocks back.
-        oldIni->releaseReplaced();
         if (state)
             *state = SaveState::BothWritten;
         return true;

@@ -96,6 +96,40 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
     return bytes;
 }
 
+bool readInPieces(int fd, const std::function<bool(QByteArrayView)>& piece, int* errorNumber)
+{
+    // Small enough to stay in the processor's cache while it is scanned.
+    constexpr qsizetype Block = 128 * 1024;
+    QByteArray buffer(Block, Qt::Uninitialized);
+    qsizetype have = 0; // bytes in the buffer: a line carried over, then what was read
+    qint64 at = 0;      // in the file, where the next read starts
+    for (bool more = true; more;) {
+        if (have == buffer.size())
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        const ssize_t n = ::pread(fd, buffer.data() + have, size_t(buffer.size() - have), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *errorNumber = errno;
+            return false;
+        }
+        have += n;
+        at += n;
+        // Whole lines only, except at the end of the file.
+        qsizetype cut = have;
+        if (n > 0) {
+            while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+                --cut;
+            if (cut == 0)
+                continue;
+        }
+        more = cut > 0 && piece(QByteArrayView(buffer.constData(), cut)) && n > 0;
+        std::memmove(buffer.data(), buffer.constData() + cut, size_t(have - cut));
+        have -= cut;
+    }
+    return true;
+}
+
 bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece, QString* problem)
 {
     if (problem)
@@ -104,33 +138,9 @@ bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArr
     struct stat info {};
     const Fd fd(openRegular(FilePlace::find(pathText), &why, &info));
     if (fd.ok()) {
-        // Small enough to stay in the processor's cache while it is scanned.
-        constexpr qsizetype Block = 128 * 1024;
-        QByteArray buffer(Block, Qt::Uninitialized);
-        qsizetype have = 0; // bytes in the buffer: a line carried over, then what was read
-        for (bool more = true; more;) {
-            if (have == buffer.size())
-                buffer.resize(buffer.size() * 2); // a line longer than the buffer
-            const ssize_t n = ::read(fd.get(), buffer.data() + have, size_t(buffer.size() - have));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                why = systemErrorReason(errno);
-                break;
-            }
-            have += n;
-            // Whole lines only, except at the end of the file.
-            qsizetype cut = have;
-            if (n > 0) {
-                while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
-                    --cut;
-                if (cut == 0)
-                    continue;
-            }
-            more = cut > 0 && piece(QByteArrayView(buffer.constData(), cut)) && n > 0;
-            std::memmove(buffer.data(), buffer.constData() + cut, size_t(have - cut));
-            have -= cut;
-        }
+        int errorNumber = 0;
+        if (!readInPieces(fd.get(), piece, &errorNumber))
+            why = systemErrorReason(errorNumber);
     }
     if (problem && !why.isEmpty())
         *problem = readErrorMessage(pathText, why);

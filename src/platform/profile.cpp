@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -977,38 +978,47 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     return *d->file;
 }
 
-std::optional<ProfileEdit> ProfileFileCache::editAsRead(const QString& pathText, const FileToReplace& file,
-                                                        const QList<ProfileWrite>& writes) const
+namespace {
+
+// The writes applied to an open cp1252 file of which only the sections the writes go to were
+// kept (the first of each name, with where each starts in kept and in the file), as
+// editProfile would apply them to the whole file: the kept sections edited as one file, each
+// running to the next one's header there as it runs to the next header in the file, and the
+// other sections of the file going back between them, each gap just before the header that
+// follows it (no edit touches a header line). A new section goes after the file's last byte.
+std::optional<ProfileEdit> editKept(const QByteArray& kept, const std::vector<ExcerptPlace>& places,
+                                    const FileToReplace& file, const QList<ProfileWrite>& writes)
 {
-    if (!d->file || d->pathText != pathText || !d->settled || !file.exists() || writes.isEmpty()
-        || !(stampOf(file.info()) == d->stamp))
+    if (!file.exists() || writes.isEmpty())
         return std::nullopt;
-    const QByteArray& kept = d->file->bytes();
-    // A file read whole (UTF-16) has no places, nor one without the sections written.
-    const std::vector<ExcerptPlace>& places = d->places;
-    if (places.empty())
-        return std::nullopt;
-    // A section the file lacks would go at its very end, past what was kept.
     QStringList written;
     for (const ProfileWrite& write : writes)
         written << write.section;
     const std::vector<Span> spans = findSections(Narrow{reinterpret_cast<const uchar*>(kept.constData()), kept.size()}, written);
-    if (!std::all_of(spans.begin(), spans.end(), [](const Span& span) { return span.found(); }))
-        return std::nullopt;
+    const bool newSection = !std::all_of(spans.begin(), spans.end(), [](const Span& span) { return span.found(); });
 
-    // The kept sections are edited as one file: each runs to the next one's header there as
-    // it runs to the next header in the file. The other sections of the file go back between
-    // them, each gap just before the header that follows it: no edit touches a header line.
     const ProfileEdit inKept = editProfile(kept, writes);
+    std::vector<ProfileEdit::Piece> pieces = inKept.pieces;
+    // The new sections editProfile put at the end of the kept bytes, without the line end it
+    // put first for them: whether one is needed depends on the file's own last byte.
+    QByteArray tail;
+    if (newSection) {
+        if (pieces.empty() || !pieces.back().added)
+            return std::nullopt; // the writes were refused
+        tail = inKept.added.sliced(pieces.back().begin, pieces.back().size);
+        pieces.pop_back();
+        if (tail.startsWith("\r\n"))
+            tail.remove(0, 2);
+    }
     const auto sectionEnd = [&](std::size_t k) { // in the file
         const qsizetype end = k + 1 < places.size() ? places[k + 1].excerpt : kept.size();
         return places[k].file + (end - places[k].excerpt);
     };
     ProfileEdit out;
     out.oldFile = file.fd();
-    out.added = inKept.added;
+    out.added = inKept.added.first(inKept.added.size() - (newSection ? inKept.pieces.back().size : 0));
     std::size_t next = 0; // the first kept section none of whose bytes went out yet
-    for (const ProfileEdit::Piece& piece : inKept.pieces) {
+    for (const ProfileEdit::Piece& piece : pieces) {
         if (piece.added) {
             out.pieces.push_back(piece);
             continue;
@@ -1033,10 +1043,68 @@ std::optional<ProfileEdit> ProfileFileCache::editAsRead(const QString& pathText,
     }
     if (next != places.size())
         return std::nullopt;
-    out.keep(sectionEnd(places.size() - 1), file.size() - sectionEnd(places.size() - 1));
-    if (out.size() != inKept.size() - kept.size() + file.size())
+    const qint64 restFrom = places.empty() ? 0 : sectionEnd(places.size() - 1);
+    if (restFrom > file.size())
+        return std::nullopt; // the file grew while it was read
+    out.keep(restFrom, file.size() - restFrom);
+    qint64 expected = inKept.size() - kept.size() + file.size();
+    if (newSection) {
+        expected -= inKept.pieces.back().size;
+        std::optional<char> last;
+        if (!out.pieces.empty() && out.pieces.back().added)
+            last = out.lastByte();
+        else if (!out.pieces.empty() && ::pread(file.fd(), &last.emplace(), 1, out.pieces.back().begin + out.pieces.back().size - 1) != 1)
+            return std::nullopt;
+        if (last && !isLineEnd(uchar(*last)))
+            tail.prepend("\r\n");
+        out.add(tail);
+        expected += tail.size();
+    }
+    if (out.size() != expected)
         return std::nullopt;
     return out;
+}
+
+} // namespace
+
+std::optional<ProfileEdit> ProfileFileCache::editAsRead(const QString& pathText, const FileToReplace& file,
+                                                        const QList<ProfileWrite>& writes) const
+{
+    // A file read whole (UTF-16) has no places, nor one without any of the sections kept.
+    if (!d->file || d->pathText != pathText || !d->settled || !file.exists() || d->places.empty()
+        || !(stampOf(file.info()) == d->stamp))
+        return std::nullopt;
+    // Every write must go into a section kept here, or into one the file lacks: the file was
+    // scanned for the kept ones only.
+    for (const ProfileWrite& write : writes) {
+        if (!d->sections.contains(write.section, Qt::CaseInsensitive))
+            return std::nullopt;
+    }
+    return editKept(d->file->bytes(), d->places, file, writes);
+}
+
+std::optional<ProfileEdit> editOpenProfile(const FileToReplace& file, const QList<ProfileWrite>& writes)
+{
+    if (!file.exists() || writes.isEmpty())
+        return std::nullopt;
+    QStringList written;
+    for (const ProfileWrite& write : writes)
+        written << write.section;
+    SectionExcerpt excerpt(written);
+    bool wide = false;
+    bool first = true;
+    int errorNumber = 0;
+    const bool read = readInPieces(
+        file.fd(),
+        [&](QByteArrayView piece) {
+            wide = first && piece.startsWith("\xFF\xFE");
+            first = false;
+            return !wide && excerpt.take(piece);
+        },
+        &errorNumber);
+    if (!read || wide)
+        return std::nullopt;
+    return editKept(excerpt.bytes(), excerpt.places(), file, writes);
 }
 
 void simulateCoarseFileTimes(int seconds)

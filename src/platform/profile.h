@@ -140,8 +140,8 @@ public:
     // The writes applied to the open file, as editProfile would apply them to its bytes,
     // without reading it again: when it is the file last read here, unchanged since (the
     // same identity, size and times, and read when it had not changed for a while), and every
-    // write goes into a section kept here that the file has. nullopt otherwise: the caller
-    // reads the file.
+    // write goes into a section kept here (one the file lacks goes after its last byte).
+    // nullopt otherwise: the caller scans the file again (editOpenProfile).
     std::optional<ProfileEdit> editAsRead(const QString& pathText, const FileToReplace& file,
                                           const QList<ProfileWrite>& writes) const;
 
@@ -149,6 +149,12 @@ private:
     struct Data;
     std::unique_ptr<Data> d;
 };
+
+// The writes applied to the open file, as editProfile would apply them to its bytes, read
+// once more through a small buffer: only the sections written are kept in memory, and the
+// rest of the file is left to be copied from file to file. nullopt when the file is not
+// there, cannot be read, or is UTF-16: the caller reads it whole.
+std::optional<ProfileEdit> editOpenProfile(const FileToReplace& file, const QList<ProfileWrite>& writes);
 
 // Test hook: from now on ProfileFileCache sees file times cut to whole steps of the given
 // number of seconds, as a file system that keeps coarse times gives them (FAT keeps two), so

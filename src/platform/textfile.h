@@ -49,6 +49,9 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
 // file could be read; a missing file, and problem, are as with readFileBytes.
 bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece,
                       QString* problem = nullptr);
+// The same for a file already open, from its first byte whatever its position; false, with
+// errorNumber set, when a read fails.
+bool readInPieces(int fd, const std::function<bool(QByteArrayView)>& piece, int* errorNumber);
 
 // The lines of a cp1252 text file, without their line ends. CR LF, LF and CR each end a
 // line; a last line without a line end counts, a final line end starts no further line.

@@ -504,48 +504,89 @@ void letFilesSettle()
 
 const QList<ProfileWrite> sectionWrites = {{"s", "k", "2"}, {"S", "n", "3"}, {"t", "k", "9"}, {"T", "new", "x"}};
 
+// Files as a save finds them: the sections written far apart or side by side, among others,
+// missing (a new section goes after the file's last byte, on a line of its own), at borders
+// of the pieces the file is read in.
+struct EditCase {
+    const char* name;
+    QByteArray file;
+};
+// clang-format off
+const EditCase editCases[] = {
+    {"sections far apart",        "[s]\r\nk=1\r\n" + filler(3 * piece, "[t]\r\nk=2\r\n") + filler(piece, "")},
+    {"other sections around",     filler(piece, "[s]\r\nk=1\r\n") + "[a]\r\nx=1\r\n[t]\r\nk=2\r\n[b]\r\ny=1"},
+    {"last line without its end", "[t]\r\nk=2\r\n[a]\r\nx=1\r\n" + filler(piece, "[s]\r\nk=1")},
+    {"side by side, then others", "[s]\r\n[t]\r\nk=2\r\n" + filler(piece, "")},
+    {"only the first counts",     filler(piece, "[S]\r\nk=1\r\n[t]\r\nk=2\r\n") + filler(piece, "[s]\r\nk=3\r\nj=4\r\n")},
+    {"CR LF cut by a border",     filler(piece - 7, "[s]\r") + "\nk=1\r\n" + filler(piece, "[t]\r\nk=2")},
+    {"blanks and bare LF",        "  [s]\nk=1\n;c\n   [t]\nk=2\n[a]\nx=1\n"},
+    {"a section missing",         filler(piece, "[s]\r\nk=1\r\n") + "[a]\r\nx=1\r\n"},
+    {"missing, others open last", filler(piece, "[s]\r\nk=1\r\n") + "[a]\r\nx=1"},
+    {"missing, written one last", filler(piece, "") + "[s]\r\nk=1"},
+    {"missing, file ends with CR", filler(piece, "[s]\r\nk=1\r\n") + "[a]\r"},
+    {"none of them there",        filler(piece, "[a]\r\nx=1")},
+    {"an empty file",             ""},
+};
+// clang-format on
+
+// Only the new lines come from memory; every other byte comes from the file itself, and the
+// new file is exactly the one an edit of the whole file makes.
+void expectWholeFileEdit(TempFolder& folder, const QByteArray& file, const std::optional<ProfileEdit>& edit)
+{
+    ASSERT_TRUE(edit);
+    qint64 inMemory = 0;
+    for (const FilePart& part : edit->parts())
+        inMemory += part.fd < 0 ? part.length() : 0;
+    EXPECT_EQ(inMemory, edit->added.size()) << "only the new lines come from memory";
+    QString error;
+    ASSERT_TRUE(replaceFile(folder.pathText("new"), edit->parts(), &error)) << error.toStdString();
+    EXPECT_TRUE(testsupport::sameBytes(folder.read("new"), applyProfileWrites(file, sectionWrites)));
+}
+
 } // namespace
 
 // A save into a var.ini unchanged since the cache read it edits the sections it kept and
-// takes every other byte from the file itself, never read again: the new file is exactly
-// the one an edit of the whole file makes.
+// takes every other byte from the file itself, never read again.
 TEST(ProfileFileCache, EditsAFileUnchangedSinceItWasReadFromTheFileItself)
 {
-    // clang-format off
-    const struct {
-        const char* name;
-        QByteArray file;
-    } cases[] = {
-        {"sections far apart",        "[s]\r\nk=1\r\n" + filler(3 * piece, "[t]\r\nk=2\r\n") + filler(piece, "")},
-        {"other sections around",     filler(piece, "[s]\r\nk=1\r\n") + "[a]\r\nx=1\r\n[t]\r\nk=2\r\n[b]\r\ny=1"},
-        {"last line without its end", "[t]\r\nk=2\r\n[a]\r\nx=1\r\n" + filler(piece, "[s]\r\nk=1")},
-        {"side by side, then others", "[s]\r\n[t]\r\nk=2\r\n" + filler(piece, "")},
-        {"only the first counts",     filler(piece, "[S]\r\nk=1\r\n[t]\r\nk=2\r\n") + filler(piece, "[s]\r\nk=3\r\nj=4\r\n")},
-        {"CR LF cut by a border",     filler(piece - 7, "[s]\r") + "\nk=1\r\n" + filler(piece, "[t]\r\nk=2")},
-        {"blanks and bare LF",        "  [s]\nk=1\n;c\n   [t]\nk=2\n[a]\nx=1\n"},
-    };
-    // clang-format on
     TempFolder folder;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        folder.write(QString::number(i), cases[i].file);
+    for (std::size_t i = 0; i < std::size(editCases); ++i)
+        folder.write(QString::number(i), editCases[i].file);
     letFilesSettle();
     ProfileFileCache cache({"s", "t", "u"});
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
+    for (std::size_t i = 0; i < std::size(editCases); ++i) {
+        SCOPED_TRACE(editCases[i].name);
         const QString path = folder.pathText(QString::number(i));
         cache.read(path);
         const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
         ASSERT_TRUE(file && file->exists());
         const std::optional<ProfileEdit> edit = cache.editAsRead(path, *file, sectionWrites);
-        ASSERT_TRUE(edit);
-        qint64 inMemory = 0;
-        for (const FilePart& part : edit->parts())
-            inMemory += part.fd < 0 ? part.length() : 0;
-        EXPECT_EQ(inMemory, edit->added.size()) << "only the new lines come from memory";
-        QString error;
-        ASSERT_TRUE(replaceFile(folder.pathText("new"), edit->parts(), &error)) << error.toStdString();
-        EXPECT_TRUE(testsupport::sameBytes(folder.read("new"), applyProfileWrites(cases[i].file, sectionWrites)));
+        // A file with none of the sections kept is scanned again (as UTF-16 files, it has no
+        // places in the cache).
+        if (QByteArrayView(editCases[i].file).contains("[s]") || QByteArrayView(editCases[i].file).contains("[t]"))
+            expectWholeFileEdit(folder, editCases[i].file, edit);
+        else
+            EXPECT_FALSE(edit);
     }
+}
+
+// A var.ini the cache cannot vouch for is scanned again under the save's lock, through a small
+// buffer: the same edit, with the same bytes from the file itself.
+TEST(ProfileEdit, AFileScannedAgainGivesTheEditOfTheWholeFile)
+{
+    TempFolder folder;
+    for (const EditCase& c : editCases) {
+        SCOPED_TRACE(c.name);
+        folder.write("var.ini", c.file);
+        const std::optional<FileToReplace> file = openFileToReplace(folder.pathText("var.ini"), nullptr);
+        ASSERT_TRUE(file && file->exists());
+        expectWholeFileEdit(folder, c.file, editOpenProfile(*file, sectionWrites));
+    }
+    // A UTF-16 file is left to a reading of the whole file.
+    folder.write("var.ini", utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2"));
+    const std::optional<FileToReplace> wide = openFileToReplace(folder.pathText("var.ini"), nullptr);
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(editOpenProfile(*wide, sectionWrites));
 }
 
 // Whatever the cache cannot vouch for is left to a reading of the whole file.
@@ -564,7 +605,6 @@ TEST(ProfileFileCache, LeavesToAFreshReadingWhatItCannotVouchFor)
         {"a file changed since",          ini, sectionWrites, true},
         {"a file read right after a change", ini, sectionWrites, false, true},
         {"a section the cache keeps not", ini, {{"s", "k", "2"}, {"Autre0", "k", "2"}}},
-        {"a section the file lacks",      filler(piece, "[s]\r\nk=1\r\n"), sectionWrites},
         {"a UTF-16 file",                 utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2"), sectionWrites},
     };
     // clang-format on
