@@ -74,6 +74,16 @@ bool inSight(const forms::Form* window, const QWidget* control)
     return !saves(window) || forms::userCanReach(*window, control);
 }
 
+// The fields whose check refuses a text that is no number.
+QSet<QWidget*> numberFieldsOf(const page::SettingsPage& page)
+{
+    QSet<QWidget*> fields;
+    for (const page::Setting& setting : page.spec().settings)
+        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText)
+            fields.insert(page.control(QLatin1String(setting.control)));
+    return fields;
+}
+
 // The tab a control lies on, or -1.
 int tabOf(const QWidget* control)
 {
@@ -295,10 +305,7 @@ TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
         GTEST_SKIP() << "no tabs";
     forms::TabControl* tabs = page->tabControl();
     const int opening = tabs->tab();
-    QSet<QWidget*> numberFields;
-    for (const page::Setting& setting : page->spec().settings)
-        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText)
-            numberFields.insert(page->control(QLatin1String(setting.control)));
+    const QSet<QWidget*> numberFields = numberFieldsOf(*page);
     // A box of a tab not shown when the page opened, where the page has one.
     const auto numberBox = [&](bool offOpeningTab) {
         return [&, offOpeningTab](QWidget* w) {
@@ -392,10 +399,7 @@ TEST_P(Keyboard, CtrlTabMovesBetweenTabsAfterTheFieldCheck)
         GTEST_SKIP() << "no tabs";
     forms::TabControl* tabs = page->tabControl();
     const int count = tabs->count();
-    QSet<QWidget*> numberFields;
-    for (const page::Setting& setting : page->spec().settings)
-        if (setting.isField() && setting.check != page::Check::None && setting.check != page::Check::DefaultText)
-            numberFields.insert(page->control(QLatin1String(setting.control)));
+    const QSet<QWidget*> numberFields = numberFieldsOf(*page);
 
     for (const Chord& chord : kChords) {
         SCOPED_TRACE(chord.label);

@@ -433,6 +433,21 @@ lsp::SaveFiles sectionSave(const TempFolder& folder, const QString& lsp, const Q
             {{section, QStringLiteral("x_round"), QString::number(round)}}};
 }
 
+// The two pages' saves of one round started together, each in a process of its own; whether
+// both went through.
+void savePagesAtOnce(const TempFolder& folder, int round, uid_t user = 0)
+{
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0], user);
+    const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0], user);
+    ::close(start[0]);
+    ASSERT_EQ(::write(start[1], "go", 2), 2);
+    ::close(start[1]);
+    EXPECT_TRUE(savedInChild(arm));
+    EXPECT_TRUE(savedInChild(gene));
+}
+
 struct LockWait {
     explicit LockWait(int milliseconds) { platform::setSaveLockWait(milliseconds); }
     ~LockWait() { platform::setSaveLockWait(5000); }
@@ -450,15 +465,7 @@ TEST(SaveFiles, TwoPagesSavedAtOnceIntoOneVarIniBothKeepTheirSettings)
     folder.write(Ini, ini);
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0]);
-        const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0]);
-        ::close(start[0]);
-        ASSERT_EQ(::write(start[1], "go", 2), 2);
-        ::close(start[1]);
-        EXPECT_TRUE(savedInChild(arm));
-        EXPECT_TRUE(savedInChild(gene));
+        savePagesAtOnce(folder, round);
         const QByteArray now = folder.read(Ini);
         EXPECT_EQ(platform::readProfileValue(now, "Var_arm", "x_round"), QString::number(round));
         EXPECT_EQ(platform::readProfileValue(now, "Var_gene", "x_round"), QString::number(round));
@@ -484,15 +491,7 @@ TEST(SaveFiles, TwoSavesInAFolderTheUserCannotListKeepBothUpdates)
     ASSERT_EQ(::chmod(native.constData(), 0311), 0);
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        const pid_t arm = saveInChild(sectionSave(folder, "VAR_ARM.LSP", "Var_arm", round), start[0], user);
-        const pid_t gene = saveInChild(sectionSave(folder, "VAR_GENE.LSP", "Var_gene", round), start[0], user);
-        ::close(start[0]);
-        ASSERT_EQ(::write(start[1], "go", 2), 2);
-        ::close(start[1]);
-        EXPECT_TRUE(savedInChild(arm));
-        EXPECT_TRUE(savedInChild(gene));
+        savePagesAtOnce(folder, round, user);
         const QByteArray now = folder.read(Ini);
         EXPECT_EQ(platform::readProfileValue(now, "Var_arm", "x_round"), QString::number(round));
         EXPECT_EQ(platform::readProfileValue(now, "Var_gene", "x_round"), QString::number(round));
