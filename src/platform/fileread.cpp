@@ -233,12 +233,6 @@ std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString*
     return openFileToReplace(FilePlace::find(pathText), error);
 }
 
-std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error)
-{
-    const std::optional<FileToReplace> file = openFileToReplace(pathText, error);
-    return file ? file->readAll(error) : std::nullopt;
-}
-
 namespace {
 
 // Why the place's file cannot be read, without reading it; empty when it can or is not there.

@@ -231,10 +231,7 @@ private:
 // language, when the file exists but cannot be read, or is no longer the file the place found.
 std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
 std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error);
-// The whole of a file the caller is about to replace: the empty array when there is no
-// file yet; nullopt, with error set, when it exists but cannot be read.
-std::optional<QByteArray> readFileToReplace(const QString& pathText, QString* error);
-// Refuses, as readFileToReplace would but without reading, a file that is there but cannot
+// Refuses, as openFileToReplace would but without opening, a file that is there but cannot
 // be read, so that its save is not refused for another reason first.
 bool checkReadable(const FilePlace& place, QString* error);
 
