@@ -560,13 +560,13 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
         ::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0644);
         const OtherUsersLock onFolder(other, folder.path(), false);
         const OtherUsersLock onIni(other, folder.native(Ini), false);
-        timespec start{}, end{};
-        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        // The wait is told by the save itself, not timed: a busy machine can make a save that
+        // never waited take as long as the wait.
+        QList<bool> notices;
+        platform::setLockWaitNotice([&](bool waiting) { notices << waiting; });
         EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
-        ::clock_gettime(CLOCK_MONOTONIC, &end);
-        // Whole milliseconds: seconds alone tell a wait from none only by the clock's luck.
-        const long long waited = (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
-        EXPECT_LT(waited, 400) << "the save waited for another user's lock";
+        platform::setLockWaitNotice(nullptr);
+        EXPECT_TRUE(notices.isEmpty()) << "the save waited for another user's lock";
         EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
     }
     {
