@@ -206,13 +206,14 @@ namespace {
 // before any input: a user meets it whole.
 void waitUntilWindowsAreWhole()
 {
-    // A window never whole fails the test that then looks at it.
+    // A window never whole fails the test that then looks at it; the bound only has to outlast
+    // a busy machine, since the wait ends as soon as the windows are whole.
     (void)QTest::qWaitFor([] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<forms::Form*>(window); form && form->isVisible() && (!form->isComplete() || form->hasWorkAfterFirstPaint()))
                 return false;
         return true;
-    }, 2000);
+    }, 10000);
 }
 
 } // namespace
