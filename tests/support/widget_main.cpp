@@ -36,6 +36,9 @@ int main(int argc, char** argv)
     forms::prepareEnvironment();
     QApplication app(argc, argv);
     forms::applyLook(app);
+    // A caret that blinks makes a picture of a window depend on the moment it is taken; tests
+    // compare pictures taken at moments a busy machine moves apart.
+    QApplication::setCursorFlashTime(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
