@@ -104,6 +104,17 @@ protected:
         return window;
     }
 
+    // The window opened, where it is a page with tabs; null otherwise. A window that does not
+    // open fails the test.
+    page::SettingsPage* openPageWithTabs()
+    {
+        forms::Form* window = open();
+        if (!window)
+            ADD_FAILURE() << "the window did not open";
+        auto* page = qobject_cast<page::SettingsPage*>(window);
+        return page && page->tabControl() ? page : nullptr;
+    }
+
     // Presses Tab until the focus is on a control that passes the test; false when a whole
     // round of the window passes without one.
     static bool tabTo(forms::Form* window, const std::function<bool(QWidget*)>& wanted)
@@ -298,11 +309,10 @@ TEST_P(Keyboard, EnterPressesTheFocusedButtonAndEscapeLeaves)
 // and once the text is mended the other tab can be chosen and OK saves.
 TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
 {
-    forms::Form* window = open();
-    ASSERT_TRUE(window);
-    auto* page = qobject_cast<page::SettingsPage*>(window);
-    if (!page || !page->tabControl())
+    page::SettingsPage* page = openPageWithTabs();
+    if (!page)
         GTEST_SKIP() << "no tabs";
+    forms::Form* window = page;
     forms::TabControl* tabs = page->tabControl();
     const int opening = tabs->tab();
     const QSet<QWidget*> numberFields = numberFieldsOf(*page);
@@ -342,11 +352,10 @@ TEST_P(Keyboard, ARefusedBoxReachedByTabIsAlwaysInSight)
 // stays in front with the field. On the tab control itself they move between tabs.
 TEST_P(Keyboard, ArrowsMoveBetweenTabsOnlyFromTheTabControl)
 {
-    forms::Form* window = open();
-    ASSERT_TRUE(window);
-    auto* page = qobject_cast<page::SettingsPage*>(window);
-    if (!page || !page->tabControl())
+    page::SettingsPage* page = openPageWithTabs();
+    if (!page)
         GTEST_SKIP() << "no tabs";
+    forms::Form* window = page;
     ASSERT_TRUE(tabTo(window, [&](QWidget* w) { return qobject_cast<QLineEdit*>(w) && tabOf(w) >= 0; }));
     QWidget* field = QApplication::focusWidget();
     const int tab = page->tabControl()->tab();
@@ -392,11 +401,10 @@ const Chord kChords[] = {
 // chord moves on.
 TEST_P(Keyboard, CtrlTabMovesBetweenTabsAfterTheFieldCheck)
 {
-    forms::Form* window = open();
-    ASSERT_TRUE(window);
-    auto* page = qobject_cast<page::SettingsPage*>(window);
-    if (!page || !page->tabControl())
+    page::SettingsPage* page = openPageWithTabs();
+    if (!page)
         GTEST_SKIP() << "no tabs";
+    forms::Form* window = page;
     forms::TabControl* tabs = page->tabControl();
     const int count = tabs->count();
     const QSet<QWidget*> numberFields = numberFieldsOf(*page);

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <functional>
 #include <ctime>
 #include <random>
 #include <fcntl.h>
@@ -502,10 +503,11 @@ TEST(SaveFiles, TwoSavesInAFolderTheUserCannotListKeepBothUpdates)
 
 namespace {
 
-// A process of another user that holds a lock on a file or folder of the test until released.
-class OtherUsersLock {
+// A process that holds a lock from construction until release() (or until it is killed).
+// take runs in that process, takes the lock and keeps it: the process ends without cleaning up.
+class LockHolder {
 public:
-    OtherUsersLock(uid_t user, const QString& native, bool create)
+    explicit LockHolder(const std::function<bool()>& take, const QString& what)
     {
         int locked[2];
         EXPECT_EQ(::pipe(locked), 0);
@@ -513,11 +515,7 @@ public:
         m_child = ::fork();
         if (m_child == 0) {
             ::close(m_release[1]);
-            if (!becomeUser(user))
-                ::_exit(3);
-            const int fd = ::open(QFile::encodeName(native).constData(),
-                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            if (take())
                 (void)!::write(locked[1], "l", 1);
             char byte;
             (void)!::read(m_release[0], &byte, 1);
@@ -525,21 +523,58 @@ public:
         }
         ::close(locked[1]);
         char byte;
-        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the other user could not lock " << qPrintable(native);
+        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock on " << qPrintable(what) << " was not taken";
         ::close(locked[0]);
         ::close(m_release[0]);
     }
-    ~OtherUsersLock()
-    {
-        (void)!::write(m_release[1], "r", 1);
-        ::close(m_release[1]);
-        ::waitpid(m_child, nullptr, 0);
-    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() { release(); }
+    void release() { end(false); }
+    void kill() { end(true); }
 
 private:
+    void end(bool kill)
+    {
+        if (m_child <= 0)
+            return;
+        if (kill)
+            ::kill(m_child, SIGKILL);
+        else
+            (void)!::write(m_release[1], "r", 1);
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+
     pid_t m_child = 0;
     int m_release[2] = {-1, -1};
 };
+
+// Another user's process holding a lock on a file or folder of the test.
+LockHolder otherUsersLock(uid_t user, const QString& native, bool create)
+{
+    return LockHolder(
+        [&] {
+            if (!becomeUser(user))
+                return false;
+            const int fd = ::open(QFile::encodeName(native).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+            return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        },
+        native);
+}
+
+// Another process saving into the folder: it holds the save lock.
+LockHolder saveUnderWay(const QString& pathText)
+{
+    return LockHolder(
+        [&] {
+            QString error;
+            return (new platform::SaveLock)->acquire(pathText, &error);
+        },
+        pathText);
+}
 
 } // namespace
 
@@ -558,8 +593,8 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
         folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
         ::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0644);
-        const OtherUsersLock onFolder(other, folder.path(), false);
-        const OtherUsersLock onIni(other, folder.native(Ini), false);
+        const LockHolder onFolder = otherUsersLock(other, folder.path(), false);
+        const LockHolder onIni = otherUsersLock(other, folder.native(Ini), false);
         // The wait is told by the save itself, not timed: a busy machine can make a save that
         // never waited take as long as the wait.
         QList<bool> notices;
@@ -573,7 +608,7 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
         TempFolder folder;
         folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
         ::chmod(QFile::encodeName(folder.path()).constData(), 01777);
-        const OtherUsersLock planted(other, folder.native(".dremlin-lock"), true);
+        const LockHolder planted = otherUsersLock(other, folder.native(".dremlin-lock"), true);
         EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
         EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock")) && error.contains(QString::number(other))
                     && !error.contains("Un autre enregistrement"))
@@ -618,56 +653,6 @@ TEST(SaveFiles, AVarIniChangedSinceThePageReadItIsReadAgain)
     EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP", "VAR_GENE.LSP", Ini}));
 }
 
-// Another process saving into the folder: it holds the save lock from construction until
-// release() (or until it is killed).
-class SaveUnderWay {
-public:
-    explicit SaveUnderWay(const QString& pathText)
-    {
-        int locked[2];
-        EXPECT_EQ(::pipe(locked), 0);
-        EXPECT_EQ(::pipe(m_release), 0);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(m_release[1]);
-            platform::SaveLock lock;
-            QString error;
-            if (lock.acquire(pathText, &error))
-                (void)!::write(locked[1], "l", 1);
-            char byte;
-            (void)!::read(m_release[0], &byte, 1);
-            ::_exit(0);
-        }
-        char byte;
-        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock was not taken";
-        ::close(locked[0]);
-        ::close(locked[1]);
-        ::close(m_release[0]);
-    }
-    ~SaveUnderWay() { release(); }
-    void release() { end(false); }
-    void kill() { end(true); }
-
-private:
-    void end(bool kill)
-    {
-        if (m_child <= 0)
-            return;
-        if (kill)
-            ::kill(m_child, SIGKILL);
-        else
-            (void)!::write(m_release[1], "r", 1);
-        ::close(m_release[1]);
-        ::waitpid(m_child, nullptr, 0);
-        m_child = 0;
-    }
-
-
-private:
-    pid_t m_child = 0;
-    int m_release[2] = {-1, -1};
-};
-
 TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
 {
     TempFolder folder;
@@ -675,7 +660,7 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
     const QByteArray afterBoth = "[Var_gene]\r\nx_lang=ENG\r\n[Var_arm]\r\nx_round=1\r\n";
     QString error;
     {
-        SaveUnderWay underWay(folder.pathText(Ini));
+        LockHolder underWay = saveUnderWay(folder.pathText(Ini));
         const pid_t child = saveInChild(sectionSave(folder, Lsp, "Var_arm", 1));
         const timespec pause{0, 400 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
@@ -693,7 +678,7 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
     // told while it waits.
     const LockWait shortWait(300);
     {
-        SaveUnderWay underWay(folder.pathText(Ini));
+        LockHolder underWay = saveUnderWay(folder.pathText(Ini));
         QList<bool> notices;
         platform::setLockWaitNotice([&](bool waiting) { notices << waiting; });
         EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 2), &error));
@@ -706,7 +691,7 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
     EXPECT_EQ(folder.read(Lsp), "(setq x_round 1)\r\n");
 
     // A save killed while it held the lock holds up nothing.
-    SaveUnderWay killed(folder.pathText(Ini));
+    LockHolder killed = saveUnderWay(folder.pathText(Ini));
     killed.kill();
     EXPECT_TRUE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 3), &error)) << qPrintable(error);
     EXPECT_EQ(folder.read(Lsp), "(setq x_round 3)\r\n");
