@@ -201,8 +201,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         // within the rename of a file no one holds open, rather than at the program's end.
         oldIni->releaseReplaced();
         platform::syncFolder(ini);
-        const struct stat& iniFolder = ini.folderInfo();
-        if (iniFolder.st_dev != lspFile.folderInfo().st_dev || iniFolder.st_ino != lspFile.folderInfo().st_ino)
+        if (!lspFile.sameFolderAs(ini))
             platform::syncFolder(lspFile);
         if (state)
             *state = SaveState::BothWritten;

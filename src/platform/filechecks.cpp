@@ -122,8 +122,11 @@ QString replacedMeanwhile()
     return say("il a été remplacé pendant l'enregistrement", "it was replaced during the save");
 }
 
-bool checkWritable(const FilePlace& place, QString* error)
+} // namespace fileops
+
+bool checkReplaceFile(const FilePlace& place, QString* error)
 {
+    using fileops::fail;
     const QString& pathText = place.pathText();
     switch (place.status()) {
     case FilePlace::Status::NoLocalFile:
@@ -133,24 +136,17 @@ bool checkWritable(const FilePlace& place, QString* error)
         return fail(error, pathText,
                     say("Le dossier « %1 » n'existe pas.", "The folder “%1” does not exist.").arg(place.missingFolder()));
     case FilePlace::Status::Refused:
-        return fail(error, pathText, sentence(place.problem()));
+        return fail(error, pathText, fileops::sentence(place.problem()));
     case FilePlace::Status::Found:
         break;
     }
     if (!place.exists())
         return true;
-    if (const QString why = notAFile(place.info().st_mode); !why.isEmpty())
-        return fail(error, pathText, sentence(why));
-    if (isReadOnly(place.info().st_mode))
+    if (const QString why = fileops::notAFile(place.info().st_mode); !why.isEmpty())
+        return fail(error, pathText, fileops::sentence(why));
+    if (fileops::isReadOnly(place.info().st_mode))
         return fail(error, pathText, say("Le fichier est en lecture seule.", "The file is read-only."));
     return true;
-}
-
-} // namespace fileops
-
-bool checkReplaceFile(const FilePlace& place, QString* error)
-{
-    return fileops::checkWritable(place, error);
 }
 
 bool checkReplaceFile(const QString& pathText, QString* error)

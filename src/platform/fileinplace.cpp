@@ -65,7 +65,7 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
     std::vector<InPlace> open;
     for (const FileContent& file : files) {
         const FilePlace& place = *file.place;
-        if (!checkWritable(place, error))
+        if (!checkReplaceFile(place, error))
             return InPlaceResult::NothingWritten;
         InPlace current;
         current.place = &place;

@@ -70,9 +70,6 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected);
 // name showed just before.
 int openRegular(const FilePlace& place, QString* why, struct stat* info);
 
-// The checks made before a file is replaced or written in place; error names the file.
-bool checkWritable(const FilePlace& place, QString* error);
-
 // Writes every part in order, or fails with errno set (see simulateWriteFailure).
 bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true);
 bool syncFile(int fd);

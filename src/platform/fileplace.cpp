@@ -50,8 +50,7 @@ QString join(const QString& folder, const QString& name)
 
 QString parentOf(const QString& native)
 {
-    const QString parent = QDir::cleanPath(join(native.isEmpty() ? QStringLiteral(".") : native, QStringLiteral("..")));
-    return parent;
+    return QDir::cleanPath(join(native.isEmpty() ? QStringLiteral(".") : native, QStringLiteral("..")));
 }
 
 // The folder part of a path text, for messages.
@@ -324,7 +323,12 @@ bool FilePlace::sameFileAs(const FilePlace& other) const
         return false;
     if (m_exists && other.m_exists)
         return fileops::sameFile(m_info, other.m_info);
-    return fileops::sameFile(m_folderInfo, other.m_folderInfo) && m_name == other.m_name;
+    return sameFolderAs(other) && m_name == other.m_name;
+}
+
+bool FilePlace::sameFolderAs(const FilePlace& other) const
+{
+    return fileops::sameFile(m_folderInfo, other.m_folderInfo);
 }
 
 } // namespace platform

@@ -55,6 +55,8 @@ public:
     const QString& folderShown() const { return m_folderShown; }
     // The same file: the same name in the same folder, or one file under two names.
     bool sameFileAs(const FilePlace& other) const;
+    // In the same folder, as both were found.
+    bool sameFolderAs(const FilePlace& other) const;
 
 private:
     QString m_pathText;

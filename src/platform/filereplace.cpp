@@ -175,7 +175,7 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
 {
     discard();
     m_newFileRefused = false;
-    if (!checkWritable(place, error))
+    if (!checkReplaceFile(place, error))
         return false;
     const QString& pathText = place.pathText();
     if (m_folder >= 0)
@@ -322,7 +322,7 @@ bool replaceFile(const QString& pathText, const QByteArray& bytes, QString* erro
 bool replaceFile(const QString& pathText, const QList<FilePart>& parts, QString* error)
 {
     const FilePlace place = FilePlace::find(pathText);
-    if (!checkWritable(place, error))
+    if (!checkReplaceFile(place, error))
         return false;
     runCheckedHook();
     return replaceFile(place, parts, error);

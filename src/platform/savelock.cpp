@@ -235,7 +235,7 @@ bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
     QList<const FilePlace*> folders;
     for (const FilePlace* place : places) {
         if (place->found() && std::none_of(folders.begin(), folders.end(), [&](const FilePlace* other) {
-                return sameFile(other->folderInfo(), place->folderInfo());
+                return other->sameFolderAs(*place);
             }))
             folders.append(place);
     }

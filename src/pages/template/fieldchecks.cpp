@@ -151,8 +151,7 @@ bool FieldChecks::checkField(QLineEdit* field)
         return true;
     }
     if (result.rejected) {
-        const QString key = row->key ? QLatin1String(row->key) : row->name();
-        showNotANumberMessage(result.text, QStringLiteral("%1 (%2)").arg(settingDescription(m_form, *row), key));
+        showNotANumberMessage(result.text, settingWithKey(m_form, *row));
         field->setFocus(Qt::OtherFocusReason);
         // After the focus event that is running now, which would clear the selection.
         QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);

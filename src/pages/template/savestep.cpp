@@ -73,11 +73,6 @@ QString seenAs(const Setting& setting)
 }
 
 // Messages name a setting by its var.ini key, which is what the user finds in the file.
-QString iniName(const Setting& setting)
-{
-    return setting.key ? QLatin1String(setting.key) : setting.name();
-}
-
 QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget* control);
 
 class Planner {
@@ -135,9 +130,8 @@ private:
         if (!problem.isEmpty() && !userCanReach(m_form, control)) {
             // The user could not mend it here: the setting goes back to its default.
             text = defaultOf(m_spec.group, setting).text();
-            m_plan.reset << say("%1 (%2) : %3", "%1 (%2): %3")
-                                .arg(settingDescription(m_form, setting), iniName(setting),
-                                     outOfReach(m_form, m_spec, control));
+            m_plan.reset << say("%1 : %2", "%1: %2")
+                                .arg(settingWithKey(m_form, setting), outOfReach(m_form, m_spec, control));
             problem = problemOf(form, text);
         }
         if (!problem.isEmpty())
@@ -177,8 +171,7 @@ private:
 
     bool refuse(const Setting& setting, const QWidget* control, const QString& problem)
     {
-        const QString where = settingDescription(m_form, setting);
-        m_plan.refusal = say("Le réglage %1 (%2) %3.", "The setting %1 (%2) %3.").arg(where, iniName(setting), problem);
+        m_plan.refusal = say("Le réglage %1 %2.", "The setting %1 %2.").arg(settingWithKey(m_form, setting), problem);
         m_plan.mendAt = const_cast<QWidget*>(control);
         return false;
     }
@@ -405,6 +398,12 @@ QString settingDescription(const forms::Form& form, const Setting& setting)
         return setting.name();
     const QString given = setting.seenAsFrench ? say(setting.seenAsFrench, setting.seenAsEnglish) : QString();
     return describe(form, control, given, seenAs(setting));
+}
+
+QString settingWithKey(const forms::Form& form, const Setting& setting)
+{
+    return QStringLiteral("%1 (%2)").arg(settingDescription(form, setting),
+                                         setting.key ? QLatin1String(setting.key) : setting.name());
 }
 
 void takeUserTo(QWidget* control)

@@ -31,7 +31,7 @@ TEST_F(FieldNames, EveryFieldTheUserCanReachIsNamedAsTheUserSeesIt)
         ASSERT_TRUE(page) << word;
         for (const page::Setting& setting : page->spec().settings) {
             QWidget* field = setting.control ? page->control(QLatin1String(setting.control)) : nullptr;
-            if (!qobject_cast<QLineEdit*>(field) || !page::userCanReach(*page, field))
+            if (!qobject_cast<QLineEdit*>(field) || !forms::userCanReach(*page, field))
                 continue;
             const QString seenAs = setting.seenAsFrench ? QString::fromUtf8(setting.seenAsFrench) : QString();
             const QString named = page::fieldDescription(*page, field, seenAs);
