@@ -139,10 +139,12 @@ Attempt tryLock(const FilePlace& place, QString* error)
             return attempt;
         }
         // An administrator's lock is the folder's user's, so that a killed save of theirs
-        // never leaves the user a lock they cannot take.
-        if (me == 0 && owner == 0 && folderOwner != 0)
+        // never leaves the user a lock they cannot take. Only a file that has no other name:
+        // one the folder's user linked there from elsewhere is locked, never given away.
+        const bool onlyName = attempt.file.st_nlink == 1;
+        if (onlyName && me == 0 && owner == 0 && folderOwner != 0)
             (void)::fchown(fd, folderOwner, place.folderInfo().st_gid);
-        if (attempt.file.st_mode & 077)
+        if (onlyName && (attempt.file.st_mode & 077))
             (void)::fchmod(fd, 0600);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

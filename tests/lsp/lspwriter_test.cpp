@@ -618,6 +618,31 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
     }
 }
 
+// The folder's user names a file of the administrator's as the lock, through a hard link:
+// the administrator's save takes it as a lock and leaves the file as it was, owner and mode.
+TEST(SaveFiles, ALockFileWithAnotherNameIsNeverGivenAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an administrator's save needs root";
+    const uid_t user = 65534;
+    TempFolder elsewhere;
+    elsewhere.write("passwords", "root:x\n");
+    const QByteArray rootsFile = QFile::encodeName(elsewhere.native("passwords"));
+    ASSERT_EQ(::chmod(rootsFile.constData(), 0644), 0);
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), user, user), 0);
+    ASSERT_EQ(::link(rootsFile.constData(), QFile::encodeName(folder.native(".dremlin-lock")).constData()), 0);
+    QString error;
+    EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+    struct stat info {};
+    ASSERT_EQ(::stat(rootsFile.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(elsewhere.read("passwords"), "root:x\n");
+    EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
+}
+
 // A page's save takes var.ini as the page read it only while nothing changed it since: a
 // save of another page in between is kept, and the file is otherwise exactly the old one with
 // the new lines.
