@@ -228,11 +228,6 @@ std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* 
     return file;
 }
 
-std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error)
-{
-    return openFileToReplace(FilePlace::find(pathText), error);
-}
-
 namespace {
 
 // Why the place's file cannot be read, without reading it; empty when it can or is not there.

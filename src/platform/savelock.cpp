@@ -280,12 +280,6 @@ bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
     return done(true);
 }
 
-bool SaveLock::acquire(const QString& pathText, QString* error)
-{
-    const FilePlace place = FilePlace::find(pathText);
-    return acquire({&place}, error);
-}
-
 void setSaveLockWait(int milliseconds)
 {
     g_lockWait = milliseconds;

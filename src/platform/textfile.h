@@ -36,11 +36,12 @@ qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size);
 qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 
 // The whole file, or nullopt when the path text names no readable local file. The path is
-// walked as FilePlace walks it: a link on the way that its rule does not follow makes the file
-// one that cannot be read. Only a regular file is read, and nothing waits: a named pipe, a device, a socket or a folder is
-// a file that cannot be read. When problem is given it is set to a message in the program's
-// language naming the file and why it cannot be read when it is there but cannot be read,
-// and emptied otherwise (a missing file is no problem).
+// walked as FilePlace walks it: a link on the way that its rule does not follow makes the
+// file one that cannot be read. Only a regular file is read, and nothing waits: a named
+// pipe, a device, a socket or a folder is a file that cannot be read. When problem is given
+// it is set to a message in the program's language naming the file and why it cannot be
+// read when it is there but cannot be read, and emptied otherwise (a missing file is no
+// problem).
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem = nullptr);
 
 // The file read a piece at a time through one small buffer, for a scan that keeps little of a
@@ -172,8 +173,6 @@ public:
     // Locks the folder of each place (each folder once), the place giving the file to lock
     // where the folder takes no new file.
     bool acquire(const QList<const FilePlace*>& places, QString* error);
-    // Locks the folder of the file the path text names.
-    bool acquire(const QString& pathText, QString* error);
     void release();
 
 private:
@@ -226,10 +225,9 @@ private:
     struct stat m_info {};
 };
 
-// Opens the file the path text names; a missing file, or a path text naming no local file,
-// gives one that does not exist. nullopt, with error set to a message in the program's
-// language, when the file exists but cannot be read, or is no longer the file the place found.
-std::optional<FileToReplace> openFileToReplace(const QString& pathText, QString* error);
+// Opens the place's file; a missing file, or a path text naming no local file, gives one
+// that does not exist. nullopt, with error set to a message in the program's language, when
+// the file exists but cannot be read, or is no longer the file the place found.
 std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error);
 // Refuses, as openFileToReplace would but without opening, a file that is there but cannot
 // be read, so that its save is not refused for another reason first.

@@ -571,7 +571,8 @@ LockHolder saveUnderWay(const QString& pathText)
     return LockHolder(
         [&] {
             QString error;
-            return (new platform::SaveLock)->acquire(pathText, &error);
+            const platform::FilePlace place = platform::FilePlace::find(pathText);
+            return (new platform::SaveLock)->acquire({&place}, &error);
         },
         pathText);
 }

@@ -558,7 +558,7 @@ TEST(ProfileFileCache, EditsAFileUnchangedSinceItWasReadFromTheFileItself)
         SCOPED_TRACE(editCases[i].name);
         const QString path = folder.pathText(QString::number(i));
         cache.read(path);
-        const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+        const std::optional<FileToReplace> file = openFileToReplace(FilePlace::find(path), nullptr);
         ASSERT_TRUE(file && file->exists());
         const std::optional<ProfileEdit> edit = cache.editAsRead(path, *file, sectionWrites);
         // A file with none of the sections kept is scanned again (as UTF-16 files, it has no
@@ -578,13 +578,13 @@ TEST(ProfileEdit, AFileScannedAgainGivesTheEditOfTheWholeFile)
     for (const EditCase& c : editCases) {
         SCOPED_TRACE(c.name);
         folder.write("var.ini", c.file);
-        const std::optional<FileToReplace> file = openFileToReplace(folder.pathText("var.ini"), nullptr);
+        const std::optional<FileToReplace> file = openFileToReplace(FilePlace::find(folder.pathText("var.ini")), nullptr);
         ASSERT_TRUE(file && file->exists());
         expectWholeFileEdit(folder, c.file, editOpenProfile(*file, sectionWrites));
     }
     // A UTF-16 file is left to a reading of the whole file.
     folder.write("var.ini", utf16(u"[s]\r\nk=1\r\n[t]\r\nk=2"));
-    const std::optional<FileToReplace> wide = openFileToReplace(folder.pathText("var.ini"), nullptr);
+    const std::optional<FileToReplace> wide = openFileToReplace(FilePlace::find(folder.pathText("var.ini")), nullptr);
     ASSERT_TRUE(wide);
     EXPECT_FALSE(editOpenProfile(*wide, sectionWrites));
 }
@@ -619,7 +619,7 @@ TEST(ProfileFileCache, LeavesToAFreshReadingWhatItCannotVouchFor)
         cache.read(path);
         if (c.changeAfterReading)
             folder.write("var.ini", rewritten);
-        const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+        const std::optional<FileToReplace> file = openFileToReplace(FilePlace::find(path), nullptr);
         ASSERT_TRUE(file && file->exists());
         EXPECT_FALSE(cache.editAsRead(path, *file, c.writes));
     }
@@ -628,7 +628,7 @@ TEST(ProfileFileCache, LeavesToAFreshReadingWhatItCannotVouchFor)
     folder.write("other.ini", ini);
     letFilesSettle();
     cache.read(folder.pathText("var.ini"));
-    const std::optional<FileToReplace> other = openFileToReplace(folder.pathText("other.ini"), nullptr);
+    const std::optional<FileToReplace> other = openFileToReplace(FilePlace::find(folder.pathText("other.ini")), nullptr);
     ASSERT_TRUE(other);
     EXPECT_FALSE(cache.editAsRead(folder.pathText("other.ini"), *other, sectionWrites));
 }
@@ -645,7 +645,7 @@ TEST(ProfileFileCache, AFullDiskWithinTheCopiedRangesLeavesTheOldFile)
     ProfileFileCache cache({"s", "t"});
     const QString path = folder.pathText("var.ini");
     cache.read(path);
-    const std::optional<FileToReplace> file = openFileToReplace(path, nullptr);
+    const std::optional<FileToReplace> file = openFileToReplace(FilePlace::find(path), nullptr);
     ASSERT_TRUE(file);
     const std::optional<ProfileEdit> edit = cache.editAsRead(path, *file, sectionWrites);
     ASSERT_TRUE(edit);

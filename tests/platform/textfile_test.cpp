@@ -259,7 +259,7 @@ TEST(NotAFile, IsNeitherReadNorReplacedAndNothingWaits)
         EXPECT_TRUE(problem.contains(path) && problem.contains(reason)) << qPrintable(problem);
         EXPECT_EQ(readTextLines(path), std::nullopt);
         QString error;
-        EXPECT_FALSE(openFileToReplace(path, &error).has_value());
+        EXPECT_FALSE(openFileToReplace(FilePlace::find(path), &error).has_value());
         EXPECT_TRUE(error.contains(path) && error.contains(reason)) << qPrintable(error);
         error.clear();
         EXPECT_FALSE(checkReplaceFile(path, &error));
