@@ -98,7 +98,19 @@ Attempt tryLock(const FilePlace& place, QString* error)
                                       "déplacez-le ou supprimez-le.",
                                       "“%1” takes the name of the saves' lock and is not a file: move it or delete it.")
                                       .arg(lockShown(place));
-    int fd = ::openat(folder, LockName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    // Made here, or there before: only a file this save made is given an owner or a mode,
+    // since a name that was there may be another file's (a hard link planted in the folder).
+    constexpr int Open = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    bool created = true;
+    int fd = ::openat(folder, LockName, Open | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::openat(folder, LockName, Open);
+        if (fd < 0 && errno == ENOENT) {
+            attempt.result = Attempt::Again; // removed by the save that held it, just now
+            return attempt;
+        }
+    }
     if (fd < 0) {
         const int errorNumber = errno;
         struct stat there {};
@@ -119,7 +131,7 @@ Attempt tryLock(const FilePlace& place, QString* error)
             return failed(noLockFile);
         // A folder that takes no new file has the save's files written in place: the file
         // itself is locked, as every save into it does.
-        fd = ::openat(folder, place.name().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(folder, place.name().constData(), Open);
         if (fd < 0)
             return failed(cannotBeRead(systemErrorReason(errno)));
         attempt.lockFile = false;
@@ -139,12 +151,12 @@ Attempt tryLock(const FilePlace& place, QString* error)
             return attempt;
         }
         // An administrator's lock is the folder's user's, so that a killed save of theirs
-        // never leaves the user a lock they cannot take. Only a file that has no other name:
-        // one the folder's user linked there from elsewhere is locked, never given away.
-        const bool onlyName = attempt.file.st_nlink == 1;
-        if (onlyName && me == 0 && owner == 0 && folderOwner != 0)
+        // never leaves the user a lock they cannot take.
+        if (created && me == 0 && folderOwner != 0)
             (void)::fchown(fd, folderOwner, place.folderInfo().st_gid);
-        if (onlyName && (attempt.file.st_mode & 077))
+        // A user's own lock file that others may open is closed to them; the administrator
+        // changes the mode of no file it did not make.
+        if (!created && me != 0 && (attempt.file.st_mode & 077))
             (void)::fchmod(fd, 0600);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -619,29 +619,42 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
     }
 }
 
-// The folder's user names a file of the administrator's as the lock, through a hard link:
-// the administrator's save takes it as a lock and leaves the file as it was, owner and mode.
-TEST(SaveFiles, ALockFileWithAnotherNameIsNeverGivenAway)
+// A file of the administrator's found under the lock's name: the administrator's save takes
+// it as a lock and leaves it as it was, owner and mode. The folder's user may have linked it
+// there from elsewhere, and may remove that name again while the save opens it, so that the
+// file then has one name, as one the save made would: only a file the save made itself is
+// given to the folder's user.
+TEST(SaveFiles, TheAdministratorsSaveGivesAwayNoLockFileItDidNotMake)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "an administrator's save needs root";
     const uid_t user = 65534;
-    TempFolder elsewhere;
-    elsewhere.write("passwords", "root:x\n");
-    const QByteArray rootsFile = QFile::encodeName(elsewhere.native("passwords"));
-    ASSERT_EQ(::chmod(rootsFile.constData(), 0644), 0);
-    TempFolder folder;
-    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
-    ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), user, user), 0);
-    ASSERT_EQ(::link(rootsFile.constData(), QFile::encodeName(folder.native(".dremlin-lock")).constData()), 0);
-    QString error;
-    EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
-    struct stat info {};
-    ASSERT_EQ(::stat(rootsFile.constData(), &info), 0);
-    EXPECT_EQ(info.st_uid, 0u);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(elsewhere.read("passwords"), "root:x\n");
-    EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked from elsewhere" : "its only name gone");
+        TempFolder elsewhere;
+        elsewhere.write("passwords", "root:x\n");
+        const QByteArray rootsFile = QFile::encodeName(elsewhere.native("passwords"));
+        ASSERT_EQ(::chmod(rootsFile.constData(), 0644), 0);
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), user, user), 0);
+        const QByteArray lockName = QFile::encodeName(folder.native(".dremlin-lock"));
+        ASSERT_EQ(::link(rootsFile.constData(), lockName.constData()), 0);
+        // Held open here only: the file keeps one name, the lock's.
+        const int held = ::open(rootsFile.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        if (!linked) {
+            ASSERT_EQ(::unlink(rootsFile.constData()), 0);
+        }
+        QString error;
+        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        struct stat info {};
+        ASSERT_EQ(::fstat(held, &info), 0);
+        ::close(held);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
+    }
 }
 
 // A page's save takes var.ini as the page read it only while nothing changed it since: a
