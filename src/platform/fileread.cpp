@@ -45,37 +45,45 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info)
     }
     if (!place.found())
         return -1;
-    struct stat seen {};
-    if (::fstatat(place.folder(), place.name().constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+    // Another save may put a new file under the name between the look and the opening: the
+    // new one is looked at and opened in turn. Only a name that keeps changing is given up.
+    for (int attempt = 0;; ++attempt) {
+        struct stat seen {};
+        if (::fstatat(place.folder(), place.name().constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                *why = systemErrorReason(errno);
+            return -1;
+        }
+        // A link where the walk found none: the name changed since.
+        if (S_ISLNK(seen.st_mode)) {
+            *why = replacedMeanwhile();
+            return -1;
+        }
+        if (!S_ISREG(seen.st_mode)) {
+            *why = notAFile(seen.st_mode);
+            return -1;
+        }
+        const int fd = ::openat(place.folder(), place.name().constData(),
+                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
             *why = systemErrorReason(errno);
-        return -1;
+            return -1;
+        }
+        QString reason;
+        if (::fstat(fd, info) != 0)
+            reason = systemErrorReason(errno);
+        else if (!S_ISREG(info->st_mode))
+            reason = notAFile(info->st_mode);
+        else if (sameFile(*info, seen))
+            return fd;
+        else if (attempt == 100)
+            reason = replacedMeanwhile();
+        ::close(fd);
+        if (!reason.isEmpty()) {
+            *why = reason;
+            return -1;
+        }
     }
-    // A link where the walk found none: the name changed since.
-    if (S_ISLNK(seen.st_mode)) {
-        *why = replacedMeanwhile();
-        return -1;
-    }
-    if (!S_ISREG(seen.st_mode)) {
-        *why = notAFile(seen.st_mode);
-        return -1;
-    }
-    const int fd = ::openat(place.folder(), place.name().constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *why = systemErrorReason(errno);
-        return -1;
-    }
-    if (::fstat(fd, info) != 0)
-        *why = systemErrorReason(errno);
-    else if (!S_ISREG(info->st_mode))
-        *why = notAFile(info->st_mode);
-    else if (!sameFile(*info, seen))
-        *why = replacedMeanwhile();
-    else
-        return fd;
-    ::close(fd);
-    return -1;
 }
 
 } // namespace fileops

@@ -6,7 +6,9 @@
 
 #include <random>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,30 @@ TEST(ReplaceFile, WritesNewAndExistingFiles)
     const QFileInfo info(folder.native("a.lsp"));
     EXPECT_TRUE(info.permissions() & QFile::WriteOwner);
     EXPECT_TRUE(info.permissions() & QFile::ReadOwner);
+}
+
+// Another save replaces the file over and over, as saves do, while it is read: every read
+// finds a whole file, one version or the next, and none is told the file cannot be read.
+TEST(ReadFile, AFileReplacedWhileItIsReadIsReadWhole)
+{
+    TempFolder folder;
+    folder.write("var.ini", "[a]\r\nk=0\r\n");
+    const pid_t replacer = ::fork();
+    if (replacer == 0) {
+        for (int n = 1;; ++n)
+            (void)replaceFile(folder.pathText("var.ini"), "[a]\r\nk=" + QByteArray::number(n % 10) + "\r\n", nullptr);
+    }
+    ASSERT_GT(replacer, 0);
+    int unreadable = 0;
+    QString problem;
+    for (int i = 0; i < 5000 && unreadable == 0; ++i) {
+        const std::optional<QByteArray> bytes = readFileBytes(folder.pathText("var.ini"), &problem);
+        if (!bytes || bytes->size() != 10 || !problem.isEmpty() || !unreadableMessage(folder.pathText("var.ini")).isEmpty())
+            ++unreadable;
+    }
+    ::kill(replacer, SIGKILL);
+    ::waitpid(replacer, nullptr, 0);
+    EXPECT_EQ(unreadable, 0) << qPrintable(problem);
 }
 
 TEST(ReplaceFile, RefusesAndLeavesEverythingAsItWas)
