@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <ctime>
 #include <random>
@@ -415,7 +416,11 @@ pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1, uid_t
         if (!becomeUser(user))
             ::_exit(3);
         QString error;
-        ::_exit(lsp::writeSaveFiles(files, &error) ? 0 : 1);
+        if (lsp::writeSaveFiles(files, &error))
+            ::_exit(0);
+        // The parent's failure then says why.
+        std::fprintf(stderr, "save of %s: %s\n", qPrintable(files.lspPath), qPrintable(error));
+        ::_exit(1);
     }
     return child;
 }
