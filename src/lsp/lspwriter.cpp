@@ -145,6 +145,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     lspFile.refresh();
     if (!writable())
         return false;
+    platform::runSaveStep(platform::SaveStep::Locked);
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
     std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(ini, error);
     if (!oldIni)
@@ -166,68 +167,104 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
 
     // Both new files are whole and on the disk before either replaces its file: a full disk
     // or a crash up to here leaves both old files. Both are written before either is synced,
-    // so that the disk takes them together.
+    // so that the disk takes them together. A file whose folder takes no new file
+    // (installations that create both files and then lock the folder) is written where it is
+    // instead, and only that one.
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
-    if (!newIni.write(ini, iniEdit->parts(), error) || !newLsp.write(lspFile, {*lsp}, error)
-        || !newIni.sync(error) || !newLsp.sync(error)) {
-        // A folder that takes no new file (installations that create both files and then lock
-        // the folder) can still have both files written where they are.
-        if (!newIni.newFileRefused() && !newLsp.newFileRefused())
-            return false;
-        newIni.discard();
-        newLsp.discard();
-        if (!ini.exists() || !lspFile.exists())
-            return false;
-        const std::optional<QByteArray> oldBytes = oldIni->readAll(error);
-        if (!oldBytes)
-            return false;
-        const platform::InPlaceResult result = platform::writeFilesInPlace(
-            {{&ini, platform::applyProfileWrites(*oldBytes, files.iniWrites)}, {&lspFile, *lsp}}, error);
-        if (state && result != platform::InPlaceResult::NothingWritten)
-            *state = result == platform::InPlaceResult::Written ? SaveState::BothWritten : SaveState::FileDamaged;
+    bool iniInPlace = false;
+    bool lspInPlace = false;
+    const auto write = [&](platform::FileReplacement& replacement, const platform::FilePlace& place,
+                           const QList<platform::FilePart>& parts, bool& inPlace) {
+        if (replacement.write(place, parts, error))
+            return true;
+        inPlace = replacement.newFileRefused() && place.exists();
+        return inPlace;
+    };
+    if (!write(newIni, ini, iniEdit->parts(), iniInPlace) || !write(newLsp, lspFile, {*lsp}, lspInPlace)
+        || (!iniInPlace && !newIni.sync(error)) || (!lspInPlace && !newLsp.sync(error)))
+        return false;
+    platform::runSaveStep(platform::SaveStep::Written);
+    std::optional<QByteArray> oldIniBytes;
+    if (iniInPlace && !(oldIniBytes = oldIni->readAll(error)))
+        return false;
+    const auto inPlace = [&](QList<platform::FileContent> contents, QString* message) {
+        const platform::InPlaceResult result = platform::writeFilesInPlace(contents, message);
+        if (state && result == platform::InPlaceResult::Damaged)
+            *state = SaveState::FileDamaged;
+        return result;
+    };
+    if (iniInPlace && lspInPlace) {
+        const platform::InPlaceResult result =
+            inPlace({{&ini, platform::applyProfileWrites(*oldIniBytes, files.iniWrites)}, {&lspFile, *lsp}}, error);
+        if (state && result == platform::InPlaceResult::Written)
+            *state = SaveState::BothWritten;
         return result == platform::InPlaceResult::Written;
     }
-    const bool iniExisted = ini.exists();
 
     // Two renames cannot be one, so a crash between them leaves one file new. var.ini goes
     // first: it is what the page shows and the LSP file is made from, so the page then shows
     // the new settings and the next OK writes the LSP file that goes with them. The other
     // order would leave the add-on running settings the page no longer shows.
-    if (!newIni.commit(error))
+    const bool iniExisted = ini.exists();
+    if (iniInPlace) {
+        if (inPlace({{&ini, platform::applyProfileWrites(*oldIniBytes, files.iniWrites)}}, error)
+            != platform::InPlaceResult::Written)
+            return false;
+    } else if (!newIni.commit(error)) {
         return false;
-    if (newLsp.commit(error)) {
+    }
+    platform::runSaveStep(platform::SaveStep::FirstPlaced);
+    bool lspPlaced = false;
+    if (lspInPlace) {
+        const platform::InPlaceResult result = inPlace({{&lspFile, *lsp}}, error);
+        if (result == platform::InPlaceResult::Damaged)
+            return false;
+        lspPlaced = result == platform::InPlaceResult::Written;
+    } else {
+        lspPlaced = newLsp.commit(error);
+    }
+    if (lspPlaced) {
         // The disk takes the old file's blocks back while the folder is synced, as it does
         // within the rename of a file no one holds open, rather than at the program's end.
+        newIni.finish();
+        newLsp.finish();
         oldIni->releaseReplaced();
-        platform::syncFolder(ini);
-        if (!lspFile.sameFolderAs(ini))
+        if (!iniInPlace)
+            platform::syncFolder(ini);
+        if (!lspInPlace && (iniInPlace || !lspFile.sameFolderAs(ini)))
             platform::syncFolder(lspFile);
         if (state)
             *state = SaveState::BothWritten;
         return true;
     }
 
-    // The LSP file could not be put in place after all: var.ini goes back as it was.
+    // The LSP file could not be put in place after all: var.ini goes back as it was, if it is
+    // still the file this save put there.
     QString undoReason;
     bool undone = false;
-    if (iniExisted) {
-        ini.refresh(); // the new var.ini, which the old one replaces
-        undone = platform::replaceFile(ini, {oldIni->whole()}, &undoReason);
-        // The reason alone: the message already names the file.
-        undoReason = undoReason.section(u'\n', 1);
-        if (!undoReason.isEmpty())
-            undoReason[0] = undoReason[0].toLower();
-        if (undoReason.endsWith(u'.'))
-            undoReason.chop(1);
-    } else {
-        undone = ::unlinkat(ini.folder(), ini.name().constData(), 0) == 0;
-        if (!undone)
+    if (iniInPlace) {
+        undone = inPlace({{&ini, *oldIniBytes}}, &undoReason) == platform::InPlaceResult::Written;
+    } else if (!(undone = newIni.restore(&undoReason)) && undoReason.isEmpty()) {
+        // Not kept aside (a file system that cannot trade two names): its bytes go back.
+        ini.refresh();
+        if (!newIni.isPlacedAt(ini))
+            undoReason = platform::movedDuringSave();
+        else if (iniExisted)
+            undone = platform::replaceFile(ini, {oldIni->whole()}, &undoReason);
+        else if (!(undone = ::unlinkat(ini.folder(), ini.name().constData(), 0) == 0))
             undoReason = platform::systemErrorReason(errno);
     }
     if (undone)
         return false;
-    if (state)
+    // The reason alone: the message already names the file.
+    if (undoReason.contains(u'\n'))
+        undoReason = undoReason.section(u'\n', 1);
+    if (!undoReason.isEmpty())
+        undoReason[0] = undoReason[0].toLower();
+    if (undoReason.endsWith(u'.'))
+        undoReason.chop(1);
+    if (state && *state != SaveState::FileDamaged)
         *state = SaveState::VarIniWritten;
     if (error) {
         *error += platform::say("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version n'a "

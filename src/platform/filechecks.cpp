@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 std::function<void()> g_checkedHook;
+std::function<void(SaveStep)> g_stepHook;
 
 } // namespace
 
@@ -56,6 +57,17 @@ void runCheckedHook()
 {
     if (g_checkedHook)
         g_checkedHook();
+}
+
+void setSaveStepHook(std::function<void(SaveStep)> hook)
+{
+    g_stepHook = std::move(hook);
+}
+
+void runSaveStep(SaveStep step)
+{
+    if (g_stepHook)
+        g_stepHook(step);
 }
 
 namespace fileops {
@@ -122,7 +134,18 @@ QString replacedMeanwhile()
     return say("il a été remplacé pendant l'enregistrement", "it was replaced during the save");
 }
 
+QString replacedWhileRead()
+{
+    return say("il a été remplacé pendant sa lecture", "it was replaced while it was read");
+}
+
 } // namespace fileops
+
+QString movedDuringSave()
+{
+    return say("Le fichier a été déplacé ou remplacé par un autre programme pendant l'enregistrement.",
+               "The file was moved or replaced by another program during the save.");
+}
 
 bool checkReplaceFile(const FilePlace& place, QString* error)
 {

@@ -61,14 +61,21 @@ QString readErrorMessage(const QString& pathText, const QString& reason);
 QString cannotBeRead(const QString& reason);
 // The fragment for a file that is no longer the one that was checked.
 QString replacedMeanwhile();
+// The same for a file that kept changing while it was read, with no save of this run under way.
+QString replacedWhileRead();
 
 // Everything from an open file, or nullopt with errno set.
 std::optional<QByteArray> readAll(int fd, qsizetype expected);
+// How a file is opened for reading: a read or a check looks at the name and opens it again
+// while another save keeps replacing it; a save opens exactly the file its checks saw when it
+// took the lock (the place's state), or refuses.
+enum class Opening { Read, Check, Save };
+
 // The file of the place opened for reading, or -1 with why set to the reason (left empty
-// when there is no such file). Nothing here can wait: the kind is checked before opening, the
-// opening does not wait for a pipe's other end, and the opened file must be the one the
-// name showed just before.
-int openRegular(const FilePlace& place, QString* why, struct stat* info);
+// when there is no such file and, for a save, none was seen). Nothing here can wait: the kind
+// is checked before opening, the opening does not wait for a pipe's other end, and the opened
+// file must be the one the name showed just before.
+int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening opening);
 
 // Writes every part in order, or fails with errno set (see simulateWriteFailure).
 bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true);

@@ -37,7 +37,7 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected)
     return bytes;
 }
 
-int openRegular(const FilePlace& place, QString* why, struct stat* info)
+int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening opening)
 {
     if (place.status() == FilePlace::Status::Refused) {
         *why = place.problem();
@@ -45,18 +45,30 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info)
     }
     if (!place.found())
         return -1;
-    // Another save may put a new file under the name between the look and the opening: the
-    // new one is looked at and opened in turn. Only a name that keeps changing is given up.
+    // A save builds on the file its checks saw, or on nothing where they saw none: anything
+    // else under the name (another program moved the file away, or put another in its place)
+    // would lose what the checked file held, or write another file's text under this name.
+    const bool save = opening == Opening::Save;
+    const auto moved = [&] {
+        *why = movedDuringSave();
+        return -1;
+    };
+    // Another save may put a new file under the name between the look and the opening: a read
+    // looks at the new one and opens it in turn. Only a name that keeps changing is given up.
     for (int attempt = 0;; ++attempt) {
         struct stat seen {};
         if (::fstatat(place.folder(), place.name().constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (save && place.exists())
+                return moved();
             if (errno != ENOENT && errno != ENOTDIR)
                 *why = systemErrorReason(errno);
             return -1;
         }
+        if (save && (!place.exists() || !sameFile(seen, place.info())))
+            return moved();
         // A link where the walk found none: the name changed since.
         if (S_ISLNK(seen.st_mode)) {
-            *why = replacedMeanwhile();
+            *why = save ? movedDuringSave() : opening == Opening::Read ? replacedWhileRead() : replacedMeanwhile();
             return -1;
         }
         if (!S_ISREG(seen.st_mode)) {
@@ -66,6 +78,8 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info)
         const int fd = ::openat(place.folder(), place.name().constData(),
                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
+            if (save && (errno == ENOENT || errno == ELOOP))
+                return moved();
             *why = systemErrorReason(errno);
             return -1;
         }
@@ -76,8 +90,10 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info)
             reason = notAFile(info->st_mode);
         else if (sameFile(*info, seen))
             return fd;
+        else if (save)
+            reason = movedDuringSave();
         else if (attempt == 100)
-            reason = replacedMeanwhile();
+            reason = opening == Opening::Read ? replacedWhileRead() : replacedMeanwhile();
         ::close(fd);
         if (!reason.isEmpty()) {
             *why = reason;
@@ -92,7 +108,7 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
 {
     QString why;
     struct stat info {};
-    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info));
+    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info, Opening::Read));
     std::optional<QByteArray> bytes;
     if (fd.ok()) {
         bytes = fileops::readAll(fd.get(), qsizetype(info.st_size));
@@ -144,7 +160,7 @@ bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArr
         problem->clear();
     QString why;
     struct stat info {};
-    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info));
+    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info, Opening::Read));
     if (fd.ok()) {
         int errorNumber = 0;
         if (!readInPieces(fd.get(), piece, &errorNumber))
@@ -228,9 +244,9 @@ std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* 
     FileToReplace file;
     file.m_pathText = place.pathText();
     QString why;
-    file.m_fd = openRegular(place, &why, &file.m_info);
+    file.m_fd = openRegular(place, &why, &file.m_info, Opening::Save);
     if (file.m_fd < 0 && !why.isEmpty()) {
-        fail(error, place.pathText(), cannotBeRead(why));
+        fail(error, place.pathText(), why == movedDuringSave() ? why : cannotBeRead(why));
         return std::nullopt;
     }
     return file;
@@ -239,11 +255,11 @@ std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* 
 namespace {
 
 // Why the place's file cannot be read, without reading it; empty when it can or is not there.
-QString unreadable(const FilePlace& place)
+QString unreadable(const FilePlace& place, Opening opening)
 {
     QString why;
     struct stat info {};
-    const Fd fd(openRegular(place, &why, &info));
+    const Fd fd(openRegular(place, &why, &info, opening));
     return why;
 }
 
@@ -251,7 +267,7 @@ QString unreadable(const FilePlace& place)
 
 bool checkReadable(const FilePlace& place, QString* error)
 {
-    const QString reason = unreadable(place);
+    const QString reason = unreadable(place, Opening::Check);
     if (reason.isEmpty())
         return true;
     return fail(error, place.pathText(), cannotBeRead(reason));
@@ -259,7 +275,7 @@ bool checkReadable(const FilePlace& place, QString* error)
 
 QString unreadableReason(const QString& pathText)
 {
-    return unreadable(FilePlace::find(pathText));
+    return unreadable(FilePlace::find(pathText), Opening::Read);
 }
 
 QString unreadableMessage(const QString& pathText)

@@ -157,8 +157,40 @@ bool syncFile(int fd)
 FileReplacement::~FileReplacement()
 {
     discard();
+    finish();
     if (m_folder >= 0)
         ::close(m_folder);
+}
+
+void FileReplacement::finish()
+{
+    if (m_oldAside)
+        ::unlinkat(m_folder, m_temporary.constData(), 0);
+    m_oldAside = false;
+}
+
+bool FileReplacement::restore(QString* reason)
+{
+    if (!m_oldAside)
+        return false;
+    const char* temporary = m_temporary.constData();
+    const char* name = m_name.constData();
+    // Traded back only while the name still leads to the new file: another program's file
+    // that came meanwhile stays where it is.
+    struct stat now {};
+    if (::fstatat(m_folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, m_placed)) {
+        *reason = movedDuringSave();
+        return false;
+    }
+    if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) != 0) {
+        *reason = systemErrorReason(errno);
+        return false;
+    }
+    m_oldAside = false;
+    struct stat aside {};
+    if (::fstatat(m_folder, temporary, &aside, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(aside, m_placed))
+        ::unlinkat(m_folder, temporary, 0);
+    return true;
 }
 
 void FileReplacement::discard()
@@ -174,6 +206,7 @@ void FileReplacement::discard()
 bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts, QString* error)
 {
     discard();
+    finish();
     m_newFileRefused = false;
     if (!checkReplaceFile(place, error))
         return false;
@@ -226,20 +259,29 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     }
     m_pending = true;
 
-    // The file to be replaced must still be the one checked.
+    // The file to be replaced must still be the one checked, and a name that had no file must
+    // still have none: the commit puts the new file only in the place of that one.
     struct stat old {};
     const bool oldThere = ::fstatat(m_folder, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (oldThere && (!S_ISREG(old.st_mode) || (place.exists() && !sameFile(old, place.info())))) {
+    if (oldThere != place.exists() || (oldThere && (!S_ISREG(old.st_mode) || !sameFile(old, place.info())))) {
         ::close(fd);
         m_fd = -1;
         discard();
-        return fail(error, pathText, sentence(replacedMeanwhile()));
+        return fail(error, pathText, movedDuringSave());
     }
+    m_replaces = oldThere;
+    m_replaced = old;
     // The new file is the old one's: an administrator's save must not take a user's
     // settings away from them. Without the right to give a file away, the group alone
     // may still be kept; failing both, the file is the saver's, as any new file.
     struct stat created {};
-    if (oldThere && ::fstat(fd, &created) == 0) {
+    if (::fstat(fd, &created) != 0) {
+        const int errorNumber = errno;
+        ::close(fd);
+        return failed(errorNumber, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
+    }
+    m_placed = created;
+    if (oldThere) {
         if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), old.st_gid);
         (void)::fchmod(fd, old.st_mode & 07777);
@@ -287,15 +329,76 @@ bool FileReplacement::commit(QString* error)
 {
     if (!m_pending || m_fd >= 0)
         return false;
-    if (::renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0) {
-        const int errorNumber = errno;
+    const auto refused = [&](int errorNumber) {
         discard();
         return fail(error, m_pathText,
                     say("Le fichier n'a pas pu être remplacé : %1.", "The file could not be replaced: %1.")
                         .arg(systemErrorReason(errorNumber)));
+    };
+    const auto moved = [&] {
+        discard();
+        return fail(error, m_pathText, movedDuringSave());
+    };
+    const char* temporary = m_temporary.constData();
+    const char* name = m_name.constData();
+    if (!m_replaces) {
+        // Where there was no file, one that appeared since is another program's: never replaced.
+        if (::renameat2(m_folder, temporary, m_folder, name, RENAME_NOREPLACE) != 0) {
+            const int errorNumber = errno;
+            if (errorNumber == EEXIST)
+                return moved();
+            if (errorNumber != EINVAL && errorNumber != ENOSYS)
+                return refused(errorNumber);
+            // A file system without the flag: a second name can be given only where none is.
+            if (::linkat(m_folder, temporary, m_folder, name, 0) != 0)
+                return errno == EEXIST ? moved() : refused(errno);
+            ::unlinkat(m_folder, temporary, 0);
+        }
+        m_pending = false;
+        return true;
     }
+    // The new file and the name trade places in one step; what then holds the temporary name
+    // must be the file built on, or they trade back: another program's file under the name is
+    // never replaced, even when it comes between a look at the name and the rename.
+    if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) == 0) {
+        struct stat previous {};
+        if (::fstatat(m_folder, temporary, &previous, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(previous, m_replaced)) {
+            // The old file stays under the temporary name until the save is done with it, so
+            // that a save that fails further on can put it back in one step.
+            m_pending = false;
+            m_oldAside = true;
+            return true;
+        }
+        if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) != 0) {
+            // Another program's file stays under the temporary name, beside the new file: the
+            // new file then counts as placed, and the message says where the other one is.
+            m_pending = false;
+            return fail(error, m_pathText,
+                        movedDuringSave() + u' '
+                            + say("Le fichier trouvé à sa place a été mis de côté sous le nom « %1 ».",
+                                  "The file found in its place was put aside as “%1”.")
+                                  .arg(QFile::decodeName(m_temporary)));
+        }
+        return moved();
+    }
+    const int errorNumber = errno;
+    if (errorNumber == ENOENT)
+        return moved();
+    if (errorNumber != EINVAL && errorNumber != ENOSYS)
+        return refused(errorNumber);
+    // A file system that cannot trade two names: the name is looked at right before the rename.
+    struct stat now {};
+    if (::fstatat(m_folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, m_replaced))
+        return moved();
+    if (::renameat(m_folder, temporary, m_folder, name) != 0)
+        return refused(errno);
     m_pending = false;
     return true;
+}
+
+bool FileReplacement::isPlacedAt(const FilePlace& place) const
+{
+    return !m_pending && place.exists() && sameFile(place.info(), m_placed);
 }
 
 void syncFolder(const FilePlace& place)

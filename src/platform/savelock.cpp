@@ -73,10 +73,11 @@ QString userName(uid_t user)
 }
 
 struct Attempt {
-    enum { Locked, Busy, Again, Failed } result = Failed;
+    enum { Locked, Busy, Again, NoLockFile, Failed } result = Failed;
     int fd = -1;
     bool lockFile = true; // the folder's lock file, or the save's own file
     bool notOurs = false; // a lock file of another user, which this one may not take
+    bool created = false; // the lock file was made by this attempt
     struct stat file {};
 };
 
@@ -85,99 +86,254 @@ QString lockShown(const FilePlace& place)
     return messagePath(place.folderShown() + u'\\' + QLatin1String(LockName), place.pathText());
 }
 
-Attempt tryLock(const FilePlace& place, QString* error)
+QString noLockFile(const FilePlace& place, int errorNumber)
+{
+    return say("Le verrou des enregistrements « %1 » n'a pas pu être créé dans le dossier « %2 » : %3.",
+               "The saves' lock “%1” could not be created in the folder “%2”: %3.")
+        .arg(QLatin1String(LockName), place.folderShown(), systemErrorReason(errorNumber));
+}
+
+// Marks a lock as a save's: a save also holds a read lock on one byte far beyond any file's
+// end, which the system's table of locks shows beside the whole-file lock. A process that
+// holds the file without it is some other program.
+constexpr off_t SaveMark = off_t(1) << 62;
+
+} // namespace
+
+void markAsSaveLock(int fd)
+{
+    struct flock mark {};
+    mark.l_type = F_RDLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = SaveMark;
+    mark.l_len = 1;
+    (void)::fcntl(fd, F_OFD_SETLK, &mark);
+}
+
+namespace {
+
+bool markedAsSave(const struct stat& file)
+{
+    FILE* table = std::fopen("/proc/locks", "re");
+    if (!table)
+        return false;
+    bool marked = false;
+    char line[256];
+    while (!marked && std::fgets(line, sizeof line, table)) {
+        char kind[16] = {};
+        unsigned major = 0, minor = 0;
+        unsigned long inode = 0;
+        long long from = 0;
+        if (std::sscanf(line, "%*d: %15s %*s %*s %*d %x:%x:%lu %lld", kind, &major, &minor, &inode, &from) != 5)
+            continue;
+        marked = std::string_view(kind) == "OFDLCK" && from == SaveMark && inode == file.st_ino
+                 && major == ::major(file.st_dev) && minor == ::minor(file.st_dev);
+    }
+    std::fclose(table);
+    return marked;
+}
+
+// Where a save may write a file in place, the file itself is locked by every save into its
+// folder, so that a save that writes it in place and one that replaces it meet in one lock
+// whoever runs them. That is where someone who may write the file may make no new file in
+// its folder: its owner where the folder is not theirs to write, or its group or everyone
+// where the file gives them more than the folder does.
+bool mayBeWrittenInPlace(const FilePlace& place)
+{
+    if (!place.exists())
+        return false;
+    const struct stat& file = place.info();
+    const struct stat& folder = place.folderInfo();
+    const bool byOwner = (file.st_mode & S_IWUSR) && file.st_uid != 0
+                         && (file.st_uid != folder.st_uid || !(folder.st_mode & S_IWUSR));
+    return byOwner || (file.st_mode & ~folder.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// flock on a descriptor open for reading, and the check that the name still leads to the
+// file locked: a save that ended removed its lock file, or put a new file under the name,
+// maybe while this one waited for it.
+void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const QByteArray& name, QString* error)
+{
+    runSaveStep(SaveStep::LockOpened);
+    if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int errorNumber = errno;
+        if (errorNumber == EWOULDBLOCK || errorNumber == EINTR) {
+            attempt.result = errorNumber == EINTR ? Attempt::Again : Attempt::Busy;
+            return;
+        }
+        // An empty lock file of this save's own is not left behind.
+        if (attempt.created)
+            ::unlinkat(place.folder(), LockName, 0);
+        attempt.result = Attempt::Failed;
+        fail(error, place.pathText(),
+             errorNumber == ENOLCK || errorNumber == EOPNOTSUPP || errorNumber == ENOSYS
+                 ? say("Le dossier « %1 » est sur un disque qui ne permet pas de verrouiller un fichier : "
+                       "l'enregistrement n'y est pas possible sans risquer d'en perdre un autre.",
+                       "The folder “%1” is on a disk that allows no file locks: a save there could lose "
+                       "another.")
+                       .arg(place.folderShown())
+                 : say("Le dossier « %1 » ne permet pas de verrouiller l'enregistrement : %2.",
+                       "The folder “%1” allows no lock for the save: %2.")
+                       .arg(place.folderShown(), systemErrorReason(errorNumber)));
+        return;
+    }
+    struct stat now {};
+    if (::fstatat(place.folder(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, attempt.file)) {
+        attempt.result = Attempt::Again;
+        return;
+    }
+    markAsSaveLock(opened.get());
+    attempt.result = Attempt::Locked;
+    attempt.fd = opened.release();
+}
+
+// A new lock file, 0600, already its folder's user's when the administrator makes it: it is
+// made under another name and only then put under the lock's, so that an administrator's save
+// killed at any point never leaves the user a lock file they cannot take.
+Fd createLockFile(const FilePlace& place, int* errorNumber)
+{
+    constexpr int Create = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int folder = place.folder();
+    const uid_t folderOwner = place.folderInfo().st_uid;
+    if (::geteuid() != 0 || folderOwner == 0) {
+        Fd fd(::openat(folder, LockName, Create, 0600));
+        *errorNumber = errno;
+        return fd;
+    }
+    constexpr char Making[] = ".dremlin-lock-new";
+    // What a killed save of the administrator's left under that name is removed; a file that is
+    // not one is left, and the save refused.
+    Fd fd(::openat(folder, Making, Create, 0600));
+    if (!fd.ok() && errno == EEXIST) {
+        struct stat there {};
+        if (::fstatat(folder, Making, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode))
+            ::unlinkat(folder, Making, 0);
+        fd = Fd(::openat(folder, Making, Create, 0600));
+    }
+    if (!fd.ok()) {
+        *errorNumber = errno;
+        return fd;
+    }
+    runSaveStep(SaveStep::LockFileMade);
+    (void)::fchown(fd.get(), folderOwner, place.folderInfo().st_gid);
+    if (::renameat2(folder, Making, folder, LockName, RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL || ::linkat(folder, Making, folder, LockName, 0) != 0) {
+            *errorNumber = errno;
+            ::unlinkat(folder, Making, 0);
+            return Fd();
+        }
+        ::unlinkat(folder, Making, 0);
+    }
+    return fd;
+}
+
+Attempt tryLockFile(const FilePlace& place, QString* error)
 {
     const uid_t me = ::geteuid();
     const int folder = place.folder();
     Attempt attempt;
     const auto failed = [&](const QString& reason) {
+        attempt.result = Attempt::Failed;
         fail(error, place.pathText(), reason);
         return attempt;
     };
-    const QString notAFileThere = say("« %1 » occupe le nom du verrou des enregistrements et n'est pas un fichier : "
-                                      "déplacez-le ou supprimez-le.",
-                                      "“%1” takes the name of the saves' lock and is not a file: move it or delete it.")
-                                      .arg(lockShown(place));
-    // Made here, or there before: only a file this save made is given an owner or a mode,
-    // since a name that was there may be another file's (a hard link planted in the folder).
-    constexpr int Open = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    bool created = true;
-    int fd = ::openat(folder, LockName, Open | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = ::openat(folder, LockName, Open);
-        if (fd < 0 && errno == ENOENT) {
-            attempt.result = Attempt::Again; // removed by the save that held it, just now
-            return attempt;
+    // Looked at without being opened for reading: neither its mode nor what it is can stop
+    // the look, and nothing is opened that is not the lock.
+    Fd there(::openat(folder, LockName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!there.ok() && errno == ENOENT) {
+        int errorNumber = 0;
+        Fd made = createLockFile(place, &errorNumber);
+        if (!made.ok()) {
+            if (errorNumber == EEXIST || errorNumber == ENOENT) {
+                attempt.result = Attempt::Again; // another save made or removed one just now
+                return attempt;
+            }
+            if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS) {
+                attempt.result = Attempt::NoLockFile;
+                return attempt;
+            }
+            return failed(noLockFile(place, errorNumber));
         }
+        attempt.created = true;
+        if (::fstat(made.get(), &attempt.file) != 0)
+            return failed(sentence(systemErrorReason(errno)));
+        lockOpened(attempt, std::move(made), place, LockName, error);
+        return attempt;
     }
-    if (fd < 0) {
-        const int errorNumber = errno;
-        struct stat there {};
-        const bool exists = ::fstatat(folder, LockName, &there, AT_SYMLINK_NOFOLLOW) == 0;
-        if (exists && !S_ISREG(there.st_mode))
-            return failed(notAFileThere);
-        if (exists && errorNumber == EACCES) {
-            attempt.result = Attempt::Busy;
-            attempt.notOurs = true;
-            attempt.file = there;
-            return attempt;
-        }
-        const QString noLockFile = say("Le verrou des enregistrements « %1 » n'a pas pu être créé dans le dossier "
-                                       "« %2 » : %3.",
-                                       "The saves' lock “%1” could not be created in the folder “%2”: %3.")
-                                       .arg(QLatin1String(LockName), place.folderShown(), systemErrorReason(errorNumber));
-        if (exists || (errorNumber != EACCES && errorNumber != EPERM && errorNumber != EROFS) || !place.exists())
-            return failed(noLockFile);
-        // A folder that takes no new file has the save's files written in place: the file
-        // itself is locked, as every save into it does.
-        fd = ::openat(folder, place.name().constData(), Open);
-        if (fd < 0)
-            return failed(cannotBeRead(systemErrorReason(errno)));
-        attempt.lockFile = false;
-    }
-    Fd opened(fd);
-    if (::fstat(fd, &attempt.file) != 0)
+    if (!there.ok())
+        return failed(say("Le verrou des enregistrements « %1 » ne peut pas être ouvert : %2.",
+                          "The saves' lock “%1” cannot be opened: %2.")
+                          .arg(lockShown(place), systemErrorReason(errno)));
+    if (::fstat(there.get(), &attempt.file) != 0)
         return failed(sentence(systemErrorReason(errno)));
-    if (!S_ISREG(attempt.file.st_mode))
-        return failed(attempt.lockFile ? notAFileThere : sentence(notAFile(attempt.file.st_mode)));
-    if (attempt.lockFile) {
-        const uid_t owner = attempt.file.st_uid;
-        const uid_t folderOwner = place.folderInfo().st_uid;
-        // Another user's file under the name could be locked by that user at any time.
-        if (owner != me && !(me == 0 && owner == folderOwner)) {
+    const struct stat& file = attempt.file;
+    const QString owner = userName(file.st_uid);
+    if (!S_ISREG(file.st_mode)) {
+        return failed(say("« %1 » occupe le nom du verrou des enregistrements et n'est pas un fichier ; il appartient à "
+                          "l'utilisateur « %2 » : faites-le déplacer ou supprimer.",
+                          "“%1” takes the name of the saves' lock and is not a file; it belongs to the user “%2”: "
+                          "have it moved or deleted.")
+                          .arg(lockShown(place), owner));
+    }
+    // A second name makes it another file too, maybe one that is not the user's to lend.
+    if (file.st_nlink != 1) {
+        return failed(say("« %1 » occupe le nom du verrou des enregistrements mais porte aussi d'autres noms (liens "
+                          "physiques) : ce n'est pas un verrou de ce programme. Il appartient à l'utilisateur « %2 » : "
+                          "faites-le déplacer ou supprimer.",
+                          "“%1” takes the name of the saves' lock but has other names too (hard links): it is not "
+                          "this program's lock. It belongs to the user “%2”: have it moved or deleted.")
+                          .arg(lockShown(place), owner));
+    }
+    // Another user's file under the name could be locked by that user at any time.
+    if (file.st_uid != me && !(me == 0 && file.st_uid == place.folderInfo().st_uid)) {
+        attempt.result = Attempt::Busy;
+        attempt.notOurs = true;
+        return attempt;
+    }
+    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(there.get());
+    // The user's own lock file that others may open, or that even its owner may not (left
+    // with mode 0000), is mended: it has one name, and it is theirs. The administrator
+    // changes the mode of no file it did not make.
+    if (me != 0 && (file.st_mode & 07777) != 0600)
+        (void)::chmod(reopen.constData(), 0600);
+    // The very file looked at, opened again for the lock.
+    Fd opened(::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened.ok() && errno == ENOENT)
+        opened = Fd(::openat(folder, LockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!opened.ok() || ::fstat(opened.get(), &info) != 0 || !sameFile(info, file)) {
+        if (!opened.ok() && errno == EACCES) {
             attempt.result = Attempt::Busy;
             attempt.notOurs = true;
             return attempt;
         }
-        // An administrator's lock is the folder's user's, so that a killed save of theirs
-        // never leaves the user a lock they cannot take.
-        if (created && me == 0 && folderOwner != 0)
-            (void)::fchown(fd, folderOwner, place.folderInfo().st_gid);
-        // A user's own lock file that others may open is closed to them; the administrator
-        // changes the mode of no file it did not make.
-        if (!created && me != 0 && (attempt.file.st_mode & 077))
-            (void)::fchmod(fd, 0600);
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int errorNumber = errno;
-        if (errorNumber == EWOULDBLOCK || errorNumber == EINTR) {
-            attempt.result = errorNumber == EINTR ? Attempt::Again : Attempt::Busy;
-            return attempt;
-        }
-        return failed(say("Le dossier « %1 » ne permet pas de verrouiller l'enregistrement : %2.",
-                          "The folder “%1” allows no lock for the save: %2.")
-                          .arg(place.folderShown(), systemErrorReason(errorNumber)));
-    }
-    // A save that ended removed its lock file, maybe while this one waited for it.
-    struct stat now {};
-    const QByteArray name = attempt.lockFile ? QByteArray(LockName) : place.name();
-    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, attempt.file)) {
         attempt.result = Attempt::Again;
         return attempt;
     }
-    attempt.result = Attempt::Locked;
-    attempt.fd = opened.release();
+    lockOpened(attempt, std::move(opened), place, LockName, error);
+    return attempt;
+}
+
+// The save's own file locked, where the folder has no lock file for this save or the file may
+// be written in place.
+Attempt tryFile(const FilePlace& place, QString* error)
+{
+    Attempt attempt;
+    attempt.lockFile = false;
+    const auto failed = [&](const QString& reason) {
+        attempt.result = Attempt::Failed;
+        fail(error, place.pathText(), reason);
+        return attempt;
+    };
+    Fd opened(::openat(place.folder(), place.name().constData(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened.ok())
+        return failed(errno == ENOENT || errno == ELOOP ? movedDuringSave() : cannotBeRead(systemErrorReason(errno)));
+    if (::fstat(opened.get(), &attempt.file) != 0)
+        return failed(sentence(systemErrorReason(errno)));
+    if (!S_ISREG(attempt.file.st_mode))
+        return failed(sentence(notAFile(attempt.file.st_mode)));
+    lockOpened(attempt, std::move(opened), place, place.name(), error);
     return attempt;
 }
 
@@ -194,6 +350,7 @@ QString busyReason(const FilePlace& place, const Attempt& attempt)
     }
     const std::optional<Holder> holder = holderOf(attempt.file);
     const QString locked = attempt.lockFile ? lockShown(place) : messagePath(place.pathText());
+    const bool save = markedAsSave(attempt.file);
     if (holder && holder->user != ::geteuid()) {
         return say("Un programme de l'utilisateur « %1 » (processus %2) tient « %3 » verrouillé depuis plus de %4 "
                    "secondes. Réessayez plus tard, ou demandez-lui de le libérer.",
@@ -203,7 +360,15 @@ QString busyReason(const FilePlace& place, const Attempt& attempt)
             .arg(holder->pid)
             .arg(locked, seconds);
     }
-    if (!attempt.lockFile && !holder) {
+    if (holder && !save) {
+        return say("Un autre de vos programmes (processus %1) tient « %2 » verrouillé depuis plus de %3 secondes. "
+                   "Fermez-le ou attendez qu'il le libère, puis réessayez.",
+                   "Another program of yours (process %1) has held “%2” locked for more than %3 seconds. Close it "
+                   "or wait until it releases it, then try again.")
+            .arg(holder->pid)
+            .arg(locked, seconds);
+    }
+    if (!save) {
         return say("« %1 » est tenu verrouillé par un autre programme depuis plus de %2 secondes. Réessayez dans un "
                    "instant.",
                    "“%1” has been held locked by another program for more than %2 seconds. Try again in a moment.")
@@ -245,7 +410,8 @@ void SaveLock::release()
 bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
 {
     release();
-    // Each folder once, in one order for every save, so that two saves never hold one each.
+    // Each folder once, in one order for every save, so that two saves never hold one each;
+    // in a folder, its lock file before its file.
     QList<const FilePlace*> folders;
     for (const FilePlace* place : places) {
         if (place->found() && std::none_of(folders.begin(), folders.end(), [&](const FilePlace* other) {
@@ -267,27 +433,43 @@ bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
             release();
         return locked;
     };
-    for (const FilePlace* place : folders) {
+    // Tries until locked, refused, or out of time; the notice is told at every turn of the
+    // wait, so that the window can answer meanwhile.
+    const auto lock = [&](const FilePlace& place, Attempt (*attemptOn)(const FilePlace&, QString*)) -> Attempt {
         for (;;) {
-            const Attempt attempt = tryLock(*place, error);
+            Attempt attempt = attemptOn(place, error);
             if (attempt.result == Attempt::Locked) {
-                m_held.push_back({attempt.fd, duplicate(place->folder()), attempt.lockFile});
-                break;
+                m_held.push_back({attempt.fd, duplicate(place.folder()), attempt.lockFile});
+                return attempt;
             }
-            if (attempt.result == Attempt::Failed)
-                return done(false);
+            if (attempt.result == Attempt::Failed || attempt.result == Attempt::NoLockFile)
+                return attempt;
             if (attempt.result == Attempt::Again)
                 continue;
             if (milliseconds() - start >= g_lockWait) {
-                fail(error, place->pathText(), busyReason(*place, attempt));
-                return done(false);
+                fail(error, place.pathText(), busyReason(place, attempt));
+                attempt.result = Attempt::Failed;
+                return attempt;
             }
-            if (!waiting && g_waitNotice)
-                g_waitNotice(true);
             waiting = true;
+            if (g_waitNotice)
+                g_waitNotice(true);
             const timespec pause{0, 20 * 1000 * 1000};
             ::nanosleep(&pause, nullptr);
         }
+    };
+    for (const FilePlace* place : folders) {
+        const Attempt onFolder = lock(*place, tryLockFile);
+        if (onFolder.result == Attempt::Failed)
+            return done(false);
+        // A folder that takes no new file from this user has the save's files written in place.
+        const bool inPlace = onFolder.result == Attempt::NoLockFile;
+        if (inPlace && !place->exists()) {
+            fail(error, place->pathText(), noLockFile(*place, EACCES));
+            return done(false);
+        }
+        if ((inPlace || mayBeWrittenInPlace(*place)) && lock(*place, tryFile).result == Attempt::Failed)
+            return done(false);
     }
     return done(true);
 }

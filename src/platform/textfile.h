@@ -113,8 +113,20 @@ public:
     // sync waits until they are there. Only a synced replacement can be committed.
     bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     bool sync(QString* error);
-    // Renames the new version over the file; after a failure the old file is still there.
+    // Renames the new version over the file, only while the name still leads to the file
+    // prepare found there (or to none, where there was none); after a failure the old file is
+    // still there.
     bool commit(QString* error);
+    // Once committed: removes the replaced file, which the commit keeps aside under the
+    // temporary name where it could (also done when the replacement is destroyed).
+    void finish();
+    // Puts the replaced file back in one step, while the name still leads to the new file;
+    // false, with reason set to why when it was kept aside but cannot go back, when it was not
+    // kept aside (reason left empty: the caller writes its bytes back instead).
+    bool restore(QString* reason);
+    // Whether the place, as last looked at, shows the new file under the name: a committed
+    // replacement that another program has not replaced since.
+    bool isPlacedAt(const FilePlace& place) const;
     void discard();
     // Whether the last prepare failed because the folder takes no new file (no right to
     // create the temporary file there).
@@ -128,7 +140,15 @@ private:
     int m_fd = -1; // the temporary file, written but not yet synced
     bool m_pending = false;
     bool m_newFileRefused = false;
+    bool m_replaces = false;    // a file was under the name when prepared
+    bool m_oldAside = false;    // committed, that file kept under the temporary name
+    struct stat m_replaced {};  // that file
+    struct stat m_placed {};    // the new file
 };
+
+// The sentence of a save that found, at a later step, another file (or none) where its checks
+// saw one: it builds on and replaces only the file it checked.
+QString movedDuringSave();
 
 // The new content of a file found once.
 struct FileContent {
@@ -263,6 +283,22 @@ bool checkReplaceFile(const FilePlace& place, QString* error);
 void setCheckedHook(std::function<void()> hook);
 // Calls that hook when it is set (the saves' own code does, at that point).
 void runCheckedHook();
+
+// The later steps of a save, where a test may act as another program would meanwhile.
+enum class SaveStep {
+    Locked,        // the lock held and the files checked again, before var.ini is opened
+    Written,       // both new files written and synced, before either is put in place
+    FirstPlaced,   // var.ini put in place, before the LSP file is
+    LockOpened,    // a lock file opened, before it is locked
+    LockFileMade,  // a new lock file made, before it is given its owner and put under its name
+};
+// Test hook: called with each step as a save reaches it.
+void setSaveStepHook(std::function<void(SaveStep)> hook);
+void runSaveStep(SaveStep step);
+
+// Marks a file the calling process has locked (flock) as held by a save, as the save lock
+// does: a wait for it is then said to be a wait for another save. Plain system calls only.
+void markAsSaveLock(int fd);
 
 // Test hook: from now on every replacement (replaceFile, FileReplacement) writes at most the
 // first afterBytes bytes to its temporary file and then fails as a full disk would, through

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <ctime>
 #include <random>
 #include <fcntl.h>
@@ -162,18 +163,24 @@ TEST(SaveFiles, WhenTheLspCannotBePutInPlaceVarIniGoesBack)
     EXPECT_EQ(folder.read(Lsp), old.lspBytes());
     EXPECT_EQ(folder.entries(), (QStringList{Lsp, "mounted.lsp", Ini}));
 
-    // The old var.ini cannot be written back either: the caller is told that var.ini holds
-    // the new settings, and so is the user.
+    // The old var.ini cannot be put back either (the new one is made a mount point once in
+    // place): the caller is told that var.ini holds the new settings, and so is the user.
     {
-        lsptest::FileSizeLimit limit(1024);
+        std::optional<lsptest::BindMount> stuck;
+        platform::setSaveStepHook([&](platform::SaveStep step) {
+            if (step == platform::SaveStep::FirstPlaced)
+                stuck.emplace(folder.native(Ini), folder.native(Ini));
+        });
         EXPECT_FALSE(lsp::writeSaveFiles(next.files(folder.pathText(Lsp), folder.pathText(Ini)), &error, &state));
+        platform::setSaveStepHook(nullptr);
     }
     EXPECT_EQ(state, lsp::SaveState::VarIniWritten);
     EXPECT_EQ(folder.read(Ini), next.iniBytes());
     EXPECT_EQ(folder.read(Lsp), old.lspBytes());
     EXPECT_TRUE(error.contains(folder.pathText(Lsp))) << qPrintable(error);
     EXPECT_TRUE(error.contains(QStringLiteral("n'a pas pu être remise en place"))) << qPrintable(error);
-    EXPECT_TRUE(error.contains(QStringLiteral("taille maximale"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("en cours d'utilisation"))) << qPrintable(error);
+    // The old var.ini is removed once the save gives up on it.
     EXPECT_EQ(folder.entries(), (QStringList{Lsp, "mounted.lsp", Ini}));
 }
 
@@ -218,18 +225,22 @@ TEST(SaveFiles, BothNewFilesAreWholeBeforeEitherReplacesItsFile)
     events.removeIf([](const Event& event) { return event.name == QStringLiteral(".dremlin-lock"); });
     ::close(watch);
 
-    // After the first rename only the second one: each is a MOVED_FROM and a MOVED_TO.
+    // From the first rename on, the renames alone until both files are in place: each new file
+    // trades places with its old one, which is removed only once both are done.
     qsizetype first = 0;
     while (first < events.size() && !(events[first].mask & IN_MOVED_FROM))
         ++first;
-    ASSERT_EQ(events.size() - first, 4) << "events from the first rename on";
-    EXPECT_TRUE(events[first + 1].mask & IN_MOVED_TO);
-    EXPECT_TRUE(events[first + 2].mask & IN_MOVED_FROM);
-    EXPECT_TRUE(events[first + 3].mask & IN_MOVED_TO);
+    QStringList movedIn;
+    qsizetype at = first;
+    for (; at < events.size() && events[at].mask & (IN_MOVED_FROM | IN_MOVED_TO); ++at) {
+        if (events[at].mask & IN_MOVED_TO && !events[at].name.endsWith(".dremlin-new"))
+            movedIn << events[at].name;
+    }
     // var.ini first: a crash between the two leaves the page showing the new settings and
     // the next OK writes the LSP that goes with them.
-    EXPECT_EQ(events[first + 1].name, Ini);
-    EXPECT_EQ(events[first + 3].name, Lsp);
+    EXPECT_EQ(movedIn, (QStringList{Ini, Lsp}));
+    for (; at < events.size(); ++at)
+        EXPECT_TRUE(events[at].mask & IN_DELETE && events[at].name.endsWith(".dremlin-new")) << qPrintable(events[at].name);
 }
 
 TEST(SaveFiles, AKilledSaveLeavesWholeFilesAndNeverAnLspAheadOfVarIni)
@@ -624,11 +635,11 @@ TEST(SaveFiles, NoOtherUserCanHoldUpASaveUnseen)
     }
 }
 
-// A file of the administrator's found under the lock's name: the administrator's save takes
-// it as a lock and leaves it as it was, owner and mode. The folder's user may have linked it
-// there from elsewhere, and may remove that name again while the save opens it, so that the
-// file then has one name, as one the save made would: only a file the save made itself is
-// given to the folder's user.
+// A file of the administrator's found under the lock's name: the administrator's save leaves
+// it as it was, owner and mode. The folder's user may have linked it there from elsewhere (a
+// file with two names is no lock of the save's: refused), and may remove that name again
+// while the save opens it, so that the file then has one name, as one the save made would:
+// only a file the save made itself is given to the folder's user.
 TEST(SaveFiles, TheAdministratorsSaveGivesAwayNoLockFileItDidNotMake)
 {
     if (::geteuid() != 0)
@@ -651,14 +662,18 @@ TEST(SaveFiles, TheAdministratorsSaveGivesAwayNoLockFileItDidNotMake)
         if (!linked) {
             ASSERT_EQ(::unlink(rootsFile.constData()), 0);
         }
+        // A file with another name is not the save's lock: the save is refused, naming it.
         QString error;
-        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        EXPECT_EQ(save(sectionSave(folder, Lsp, "Var_arm", 1), &error), !linked) << qPrintable(error);
+        if (linked) {
+            EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock"))) << qPrintable(error);
+        }
         struct stat info {};
         ASSERT_EQ(::fstat(held, &info), 0);
         ::close(held);
         EXPECT_EQ(info.st_uid, 0u);
         EXPECT_EQ(info.st_mode & 07777, 0644u);
-        EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), "1");
+        EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), linked ? "0" : "1");
     }
 }
 
@@ -727,7 +742,10 @@ TEST(SaveFiles, ASaveWaitsForTheOneUnderWayThenReadsVarIniAfresh)
         platform::setLockWaitNotice([&](bool waiting) { notices << waiting; });
         EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 2), &error));
         platform::setLockWaitNotice(nullptr);
-        EXPECT_EQ(notices, (QList<bool>{true, false}));
+        // Told at every turn of the wait, so that the window answers meanwhile, then told it ended.
+        ASSERT_GE(notices.size(), 2);
+        EXPECT_EQ(notices.count(false), 1);
+        EXPECT_FALSE(notices.last());
         EXPECT_TRUE(error.contains(folder.pathText(Ini)) && error.contains("Un autre enregistrement"))
             << qPrintable(error);
     }

@@ -447,14 +447,17 @@ bool saveSettings(forms::Form& form, const PageSpec& spec)
     lsp::SaveState state = lsp::SaveState::NothingWritten;
     // The window shows that it waits while another save holds the lock.
     bool waitCursor = false;
+    // The window is repainted at every turn of the wait; what the user does meanwhile waits.
     const auto showWait = [&](bool waiting) {
-        if (waiting == waitCursor)
+        if (waiting != waitCursor) {
+            waitCursor = waiting;
+            if (waiting)
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QGuiApplication::restoreOverrideCursor();
+        } else if (!waiting) {
             return;
-        waitCursor = waiting;
-        if (waiting)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     platform::setLockWaitNotice(showWait);

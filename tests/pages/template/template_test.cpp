@@ -756,8 +756,10 @@ TEST_F(TemplatePage, AWaitForAnotherSaveShowsTheWaitCursor)
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(lockFile.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) {
+            platform::markAsSaveLock(fd);
             (void)!::write(locked[1], "l", 1);
+        }
         char byte;
         (void)!::read(release[0], &byte, 1);
         ::_exit(0);
@@ -779,7 +781,8 @@ TEST_F(TemplatePage, AWaitForAnotherSaveShowsTheWaitCursor)
     for (const int fd : {locked[0], locked[1], release[0], release[1]})
         ::close(fd);
 
-    EXPECT_TRUE(seen.contains(Qt::WaitCursor));
+    // The window answers all along the wait, not only as it starts.
+    EXPECT_GE(seen.count(Qt::WaitCursor), 3);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(programEnd.ended());
     ASSERT_EQ(prompter.messages().size(), 1);
