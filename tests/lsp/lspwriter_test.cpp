@@ -1105,3 +1105,262 @@ TEST(SaveFiles, APipeOrDeviceInPlaceOfEitherFileIsRefusedAndStaysWhatItWas)
         EXPECT_EQ(folder.read(other), other == Ini ? first.iniBytes() : first.lspBytes());
     }
 }
+
+// ---- The file checked is the file built on and replaced --------------------------------------
+
+namespace {
+
+// Acts at the given steps of the next save, as another program would.
+class AtSteps {
+public:
+    explicit AtSteps(std::function<void(platform::SaveStep)> act)
+    {
+        platform::setSaveStepHook(std::move(act));
+    }
+    ~AtSteps() { platform::setSaveStepHook(nullptr); }
+};
+
+void moveFile(const QString& from, const QString& to)
+{
+    ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+}
+
+} // namespace
+
+// Another program moves var.ini away and back, puts another in its place, or makes one where
+// there was none, at any step after the checks: the save builds on nothing else and replaces
+// nothing else. It refuses with nothing written, and what the other program left stays.
+TEST(SaveFiles, AVarIniMovedOrReplacedDuringTheSaveIsNeitherBuiltOnNorReplaced)
+{
+    using Step = platform::SaveStep;
+    const QByteArray ours = "[Other]\r\nk=kept\r\n[Var_arm]\r\nx_round=0\r\n";
+    const QByteArray theirs = "[Theirs]\r\nk=theirs\r\n";
+    struct Case {
+        const char* name;
+        bool iniThere;
+        Step step;
+        const char* act; // "away": moved away (and back at the next step); "replace"; "make"
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"moved away after the lock, back before the rename", true,  Step::Locked,  "away"},
+        {"replaced after the lock",                           true,  Step::Locked,  "replace"},
+        {"replaced right before the rename",                  true,  Step::Written, "replace"},
+        {"made where there was none, after the lock",         false, Step::Locked,  "make"},
+        {"made where there was none, before the rename",      false, Step::Written, "make"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.iniThere)
+            folder.write(Ini, ours);
+        const std::string act = c.act;
+        const QByteArray left = act == "away" ? ours : theirs;
+        const auto moveBack = [&] {
+            if (QFileInfo::exists(folder.native("elsewhere")))
+                moveFile(folder.native("elsewhere"), folder.native(Ini));
+        };
+        AtSteps other([&](Step step) {
+            if (act == "away" && step == Step::Written) {
+                moveBack();
+            } else if (step != c.step) {
+                return;
+            } else if (act == "away") {
+                moveFile(folder.native(Ini), folder.native("elsewhere"));
+            } else {
+                // A new file under the name, as an editor that saves by rename leaves it.
+                folder.write("new", theirs);
+                moveFile(folder.native("new"), folder.native(Ini));
+            }
+        });
+        lsp::SaveState state = lsp::SaveState::BothWritten;
+        QString error;
+        EXPECT_FALSE(lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 1), &error, &state));
+        if (act == "away")
+            moveBack();
+        EXPECT_EQ(state, lsp::SaveState::NothingWritten);
+        EXPECT_TRUE(error.contains(folder.pathText(Ini)) && error.contains(QStringLiteral("déplacé ou remplacé")))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), left);
+        EXPECT_EQ(folder.entries(), QStringList{Ini});
+    }
+}
+
+// Where the folder takes no new file from its owner, the owner's save writes var.ini in place
+// and an administrator's save replaces it: both lock var.ini itself, so that neither goes on
+// while the other is under way. Only a file whose own folder takes no new file is written in
+// place.
+TEST(SaveFiles, EverySaveIntoAFolderMeetsEveryOtherInOneLock)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder's user and the administrator need root";
+    const uid_t user = 65534;
+    const LockWait shortWait(300);
+    {
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        folder.write(Lsp, "(setq x_round 0)\r\n");
+        for (const QString& name : QStringList{QString(), Ini, Lsp})
+            ASSERT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+        // The user's save under way: it can make no lock file there, and locks var.ini.
+        const LockHolder usersSave(
+            [&] {
+                if (!becomeUser(user))
+                    return false;
+                QString error;
+                const platform::FilePlace ini = platform::FilePlace::find(folder.pathText(Ini));
+                return (new platform::SaveLock)->acquire({&ini}, &error);
+            },
+            folder.pathText(Ini));
+        QString error;
+        EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("l'utilisateur « nobody »"))) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    }
+    {
+        // var.ini's folder takes new files, the LSP file's does not.
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        folder.write("locked/" + Lsp, "(setq x_round 0)\r\n");
+        for (const QString& name : QStringList{"locked", "locked/" + Lsp})
+            ASSERT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+        ::chmod(QFile::encodeName(folder.native("locked")).constData(), 0555);
+        const ino_t ini = inodeOf(folder.native(Ini));
+        const ino_t lsp = inodeOf(folder.native("locked/" + Lsp));
+        QString error;
+        EXPECT_TRUE(saveAsUser(folder, sectionSave(folder, "locked/" + Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
+        EXPECT_EQ(folder.read("locked/" + Lsp), "(setq x_round 1)\r\n");
+        EXPECT_NE(inodeOf(folder.native(Ini)), ini) << "var.ini was written in place";
+        EXPECT_EQ(inodeOf(folder.native("locked/" + Lsp)), lsp);
+        ::chmod(QFile::encodeName(folder.native("locked")).constData(), 0755);
+    }
+}
+
+// The lock file opened, then taken away and another one locked under its name before this
+// save locks the first: the save waits for the one the name now leads to.
+TEST(SaveFiles, ALockWhoseNameLeadsElsewhereOnceLockedIsNotHeld)
+{
+    const LockWait shortWait(300);
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    folder.write(".dremlin-lock", "");
+    ::chmod(QFile::encodeName(folder.native(".dremlin-lock")).constData(), 0600);
+    std::optional<LockHolder> another;
+    AtSteps other([&](platform::SaveStep step) {
+        if (step != platform::SaveStep::LockOpened || another)
+            return;
+        ::unlink(QFile::encodeName(folder.native(".dremlin-lock")).constData());
+        another.emplace(
+            [&] {
+                platform::setSaveStepHook(nullptr);
+                QString lockError;
+                const platform::FilePlace place = platform::FilePlace::find(folder.pathText(Ini));
+                return (new platform::SaveLock)->acquire({&place}, &lockError);
+            },
+            folder.pathText(Ini));
+    });
+    QString error;
+    EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Un autre enregistrement"))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+}
+
+// The lock file's own faults, as the folder's user meets them.
+TEST(SaveFiles, TheLockFileIsTheSavesOwnOrNamedAndLeftAsItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder's user and the administrator need root";
+    const uid_t user = 65534;
+    const LockWait shortWait(300);
+    const auto own = [&](const TempFolder& folder, const QString& name) {
+        ASSERT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+    };
+    QString error;
+    {
+        // The user's own leftover, that even they may not open: taken.
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        folder.write(".dremlin-lock", "");
+        own(folder, ".dremlin-lock");
+        ::chmod(QFile::encodeName(folder.native(".dremlin-lock")).constData(), 0);
+        EXPECT_TRUE(saveAsUser(folder, sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+    }
+    {
+        // An administrator's save killed as it made its lock file leaves nothing in the user's way.
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        own(folder, QString());
+        own(folder, Ini);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::setSaveStepHook([](platform::SaveStep step) {
+                if (step == platform::SaveStep::LockFileMade)
+                    ::_exit(9);
+            });
+            QString childError;
+            lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 1), &childError);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        EXPECT_TRUE(saveAsUser(folder, sectionSave(folder, Lsp, "Var_arm", 2), &error)) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=2\r\n");
+    }
+    {
+        // The user's own file from elsewhere, linked in as the lock by another user: not the
+        // save's lock, and its mode stays.
+        TempFolder elsewhere;
+        elsewhere.write("notes", "mine\n");
+        ::chmod(QFile::encodeName(elsewhere.native("notes")).constData(), 0666);
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere.native("notes")).constData(),
+                         QFile::encodeName(folder.native(".dremlin-lock")).constData()),
+                  0);
+        own(folder, ".dremlin-lock");
+        EXPECT_FALSE(saveAsUser(folder, sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock")) && error.contains(QStringLiteral("autres noms")))
+            << qPrintable(error);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(elsewhere.native("notes")).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+    }
+    {
+        // A plant under the lock's name, in a folder open to all: named, with its owner.
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ::chmod(QFile::encodeName(folder.path()).constData(), 01777);
+        folder.makeFolder(".dremlin-lock");
+        ASSERT_EQ(::chown(QFile::encodeName(folder.native(".dremlin-lock")).constData(), 1234, 1234), 0);
+        EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock")) && error.contains(QStringLiteral("« 1234 »")))
+            << qPrintable(error);
+    }
+}
+
+// A program that holds the lock and is no save is not called one.
+TEST(SaveFiles, AProgramThatHoldsTheLockIsNotCalledASave)
+{
+    const LockWait shortWait(300);
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    const QString lockFile = folder.native(".dremlin-lock");
+    const LockHolder program(
+        [&] {
+            const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        },
+        lockFile);
+    QString error;
+    EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Un autre de vos programmes (processus"))
+                && !error.contains(QStringLiteral("Un autre enregistrement")))
+        << qPrintable(error);
+}
