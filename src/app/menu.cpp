@@ -88,8 +88,13 @@ CChoixForm::CChoixForm() : forms::Form(QStringLiteral("Pelvor"), 4425, 3210, men
         const Window page = button.page;
         connect(get<QPushButton>(button.control), &QPushButton::clicked, this, [page] { OpenPage(page); });
     }
-    for (const char* name : kFormworkButtons)
-        connect(get<QPushButton>(name), &QPushButton::clicked, this, [] { unloadWindow(Window::Menu); });
+    for (const char* name : kFormworkButtons) {
+        auto* button = get<QPushButton>(name);
+        // Out of sight, and nothing of this program behind them: no key may reach them, or
+        // Enter would close the menu and end the program.
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [] { unloadWindow(Window::Menu); });
+    }
     connect(get<QPushButton>("CmdChoixAbout"), &QPushButton::clicked, this, [] { ShowAboutBox(); });
     connect(get<QPushButton>("CmdChoixQuitter"), &QPushButton::clicked, this, [] { QuitProgram(); });
 }

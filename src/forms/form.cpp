@@ -29,6 +29,16 @@ const char* const kSizedToCaption = "sizedToCaption";
 
 } // namespace
 
+bool takesTabFocus(Kind kind)
+{
+    switch (kind) {
+    case Kind::TextBox: case Kind::Button: case Kind::CheckBox: case Kind::Option: case Kind::Combo: case Kind::Tabs:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Control::Control(Kind kind, const char* name, const char* parent, const char* caption,
                  int left, int top, int width, int height)
     : kind(kind), name(QString::fromUtf8(name)), parent(QString::fromUtf8(parent)),
@@ -70,11 +80,12 @@ void addPicturePair(Design& design, const char* pair, const char* parent, int le
 
 void setFocusOrder(Design& design, std::span<const char* const> order)
 {
+    design.focusOrder.clear();
     int index = 0;
     for (const char* name : order) {
+        design.focusOrder.append(QString::fromUtf8(name));
         auto row = std::find_if(design.begin(), design.end(),
                                 [&](const Control& c) { return c.name == QLatin1String(name); });
-        Q_ASSERT_X(row != design.end(), "setFocusOrder", name);
         if (row != design.end())
             row->tabIndex(index);
         ++index;
@@ -185,17 +196,6 @@ namespace {
 
 bool buildsLazily = true;
 
-// The kinds of control that Tab stops on.
-bool takesTabFocus(Kind kind)
-{
-    switch (kind) {
-    case Kind::TextBox: case Kind::Button: case Kind::CheckBox: case Kind::Option: case Kind::Combo: case Kind::Tabs:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -304,6 +304,8 @@ void Form::buildRow(const Control& row, int position)
     widget->setVisible(row.visibleValue);
     if (row.tabIndexValue >= 0)
         m_ordered.emplace_back(row.tabIndexValue, position, widget);
+    if (row.actsAtOnceValue)
+        m_actsAtOnce.insert(widget);
     if (auto* tabs = qobject_cast<TabControl*>(widget)) {
         if (m_tabControls.isEmpty())
             addTabKeys();
@@ -509,41 +511,72 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QList<QWidget*> Form::tabRing()
+{
+    // The focus chain is a ring in the design's order, read from the design's first control
+    // (where the window sits in it depends on the page built first); each tab control's front
+    // page takes what lies on it, in that order.
+    QWidget* first = this;
+    for (const auto& entry : m_ordered)
+        if (std::get<2>(entry)->focusPolicy() & Qt::TabFocus) {
+            first = std::get<2>(entry);
+            break;
+        }
+    QList<QWidget*> outside;
+    QHash<const TabControl*, QList<QWidget*>> onFrontPage;
+    QWidget* w = first;
+    do {
+        TabControl* tabs = nullptr;
+        int index = -1;
+        if (w == this || w->window() != this)
+            ; // not a control of the window
+        else if (!TabControl::pageOf(w, &tabs, &index))
+            outside.append(w);
+        else if (tabs->tab() == index)
+            onFrontPage[tabs].append(w);
+        w = w->nextInFocusChain();
+    } while (w && w != first);
+    QList<QWidget*> ring;
+    const std::function<void(QWidget*)> add = [&](QWidget* w) {
+        ring.append(w);
+        if (auto* tabs = qobject_cast<TabControl*>(w))
+            for (QWidget* onPage : onFrontPage.value(tabs))
+                add(onPage);
+    };
+    for (QWidget* w : std::as_const(outside))
+        add(w);
+    return ring;
+}
+
 bool Form::focusNextPrevChild(bool next)
 {
-    // Only the group's tab stop takes the focus from Tab, and none of the group the focus is
-    // leaving; nor does a control the keyboard must not reach. The others are taken out of the
-    // Tab order for this one move.
     buildAll();
     QWidget* focus = focusWidget();
-    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> skipped;
-    const auto skip = [&](QWidget* w) {
-        if (w != focus && (w->focusPolicy() & Qt::TabFocus)) {
-            skipped.emplace_back(w, w->focusPolicy());
-            w->setFocusPolicy(Qt::ClickFocus);
-        }
-    };
+    // Only the group's tab stop takes the focus from Tab, and none of the group the focus is
+    // leaving.
+    QSet<const QWidget*> passedOver;
     for (const QButtonGroup* group : std::as_const(m_optionGroups)) {
         const QList<QAbstractButton*> options = group->buttons();
-        const bool leaving = options.contains(focus);
-        QAbstractButton* stop = leaving ? nullptr : OptionButton::tabStop(group);
-        for (QAbstractButton* option : options)
+        const QAbstractButton* stop = options.contains(focus) ? nullptr : OptionButton::tabStop(group);
+        for (const QAbstractButton* option : options)
             if (option != stop)
-                skip(option);
+                passedOver.insert(option);
     }
-    if (m_keyboardInSight) {
-        // What the toolkit would stop on: a control that hands its focus to another (a combo
-        // box to its edit field) is passed over for that one.
-        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this)
-                && !keyboardReaches(w))
-                skip(w);
-    }
-    const bool moved = QWidget::focusNextPrevChild(next);
-    // Backwards: a control's policy also sets that of the control it hands its focus to.
-    for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
-        it->first->setFocusPolicy(it->second);
-    return moved;
+    // What the toolkit would stop on, where the keyboard may go: a control that hands its
+    // focus to another (a combo box's edit field to the combo box) is passed over for that one.
+    QList<QWidget*> stops;
+    for (QWidget* w : tabRing())
+        if (w == focus
+            || (!passedOver.contains(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled()
+                && w->isVisibleTo(this) && keyboardReaches(w)))
+            stops.append(w);
+    if (stops.isEmpty())
+        return false;
+    const qsizetype at = stops.indexOf(focus);
+    QWidget* target = at < 0 ? (next ? stops.first() : stops.last())
+                             : stops[(at + (next ? 1 : stops.size() - 1)) % stops.size()];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Form::closeEvent(QCloseEvent* event)
@@ -570,17 +603,21 @@ void Form::showEvent(QShowEvent* event)
     // A load step may leave another tab in front than the one of the first control: the
     // window opens on the tab the load chose, its focus on that tab's first control in the
     // Tab order (or the first control in sight when that tab holds none). Nor does it open
-    // on a control outside the window that the keyboard must not reach.
+    // on a control outside the window that the keyboard must not reach, nor on a choice that
+    // acts at once.
     buildFrontPages();
     if (!m_pending.empty() && !m_guarding) {
         // Input that comes before the first paint does not meet a window half built.
         m_guarding = true;
         qApp->installEventFilter(this);
     }
-    if (QWidget* focus = focusWidget(); focus && (!TabControl::isInFront(focus) || !keyboardReaches(focus))) {
+    const auto opensOn = [this](const QWidget* w) {
+        return TabControl::isInFront(w) && keyboardReaches(w) && !m_actsAtOnce.contains(w);
+    };
+    if (QWidget* focus = focusWidget(); focus && !opensOn(focus)) {
         QWidget* inSight = nullptr;
         for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
-            if (!(w->focusPolicy() & Qt::TabFocus) || !TabControl::isInFront(w) || !userCanReach(*this, w))
+            if (!(w->focusPolicy() & Qt::TabFocus) || !opensOn(w) || !userCanReach(*this, w))
                 continue;
             if (TabControl::pageOf(w)) {
                 inSight = w;

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <span>
@@ -45,6 +47,7 @@ struct Control {
     bool tristateValue = false;
     bool checkedValue = false;
     bool cancelValue = false;
+    bool actsAtOnceValue = false;
     Qt::Alignment alignValue = Qt::AlignLeft;
     int selectedTabValue = 0;
     int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
@@ -66,6 +69,9 @@ struct Control {
     Control& checked() { checkedValue = true; return *this; }
     // The window's cancel button: Escape presses it.
     Control& cancel() { cancelValue = true; return *this; }
+    // A choice that acts the moment it is made (the program's language): the window never
+    // opens with the focus on it, where a single Space would make it.
+    Control& actsAtOnce() { actsAtOnceValue = true; return *this; }
     // A label's text centred or to the right instead of to the left.
     Control& align(Qt::Alignment horizontal) { alignValue = horizontal; return *this; }
     Control& selectedTab(int index) { selectedTabValue = index; return *this; }
@@ -74,7 +80,14 @@ struct Control {
     Control& tabs(int count, int perRow, int heightTwips) { tabCount = count; tabsPerRowValue = perRow; tabHeightValue = heightTwips; return *this; }
 };
 
-using Design = std::vector<Control>;
+// A window's rows, and the Tab order its design states, as setFocusOrder was given it.
+struct Design : std::vector<Control> {
+    using std::vector<Control>::vector;
+    QStringList focusOrder;
+};
+
+// The kinds of control that Tab stops on.
+bool takesTabFocus(Kind kind);
 
 // Adds a picture pair: its two looks, "<pair>(0)" the selected one and "<pair>(1)" the
 // other, one over the other at one place in their container, each in a single border and
@@ -84,7 +97,8 @@ void addPicturePair(Design& design, const char* pair, const char* parent, int le
                     bool stretch, int width = 375, int height = 375);
 
 // Gives the named controls their tab indexes from 0, in the order listed: a design states its
-// Tab order this way, in one list after its rows.
+// Tab order this way, in one list after its rows. The list is kept with the design, so that a
+// check can find a control it leaves out or a name the design lacks.
 void setFocusOrder(Design& design, std::span<const char* const> order);
 void setFocusOrder(Design& design, const QStringList& order);
 
@@ -179,7 +193,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Tab and Shift+Tab stop once on each option group, on its chosen option.
+    // Tab and Shift+Tab walk tabRing(), stopping once on each option group, on its chosen
+    // option.
     bool focusNextPrevChild(bool next) override;
 
 public:
@@ -204,6 +219,10 @@ private:
     void buildFrontPages();
     void finishAfterFirstPaint();
     QList<QWidget*> orderTabs();
+    // The window's widgets in the order Tab visits them, as on a property sheet: the design's
+    // order, with what lies on the page of each tab in front right after its tab control, and
+    // nothing of the pages behind.
+    QList<QWidget*> tabRing();
     void addTabKeys();
     // The tab control Ctrl+Tab moves: the focused one or the innermost one the focus lies in,
     // else the window's first.
@@ -221,6 +240,7 @@ private:
     QWidget* m_buildingPage = nullptr;
     // One group per container that holds option buttons, as the designs group them.
     QHash<QWidget*, QButtonGroup*> m_optionGroups;
+    QSet<const QWidget*> m_actsAtOnce;
     QAbstractButton* m_cancelButton = nullptr;
     bool m_keyboardInSight = false;
     QList<TabControl*> m_tabControls; // in the order built

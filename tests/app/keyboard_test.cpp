@@ -18,12 +18,17 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/pagetable.h"
 #include "forms/controls.h"
 #include "forms/qtprompter.h"
 #include "pages/template/settingspage.h"
 #include "support/ui/appsession.h"
 
 using shell::Window;
+
+namespace app {
+void PrintTo(const PageEntry& entry, std::ostream* out);
+} // namespace app
 
 namespace {
 
@@ -95,34 +100,26 @@ int tabOf(const QWidget* control)
     return -1;
 }
 
-class Keyboard : public uitest::AppSession, public ::testing::WithParamInterface<WindowCase> {
+// Drives a window with real key presses.
+class KeyboardSession : public uitest::AppSession {
 protected:
-    forms::Form* open()
-    {
-        forms::Form* window = start(GetParam().arguments);
-        EXPECT_TRUE(window && uitest::showAndActivate(window)) << GetParam().label;
-        return window;
-    }
-
-    // The window opened, where it is a page with tabs; null otherwise. A window that does not
-    // open fails the test.
-    page::SettingsPage* openPageWithTabs()
-    {
-        forms::Form* window = open();
-        if (!window)
-            ADD_FAILURE() << "the window did not open";
-        auto* page = qobject_cast<page::SettingsPage*>(window);
-        return page && page->tabControl() ? page : nullptr;
-    }
-
-    // Presses Tab until the focus is on a control that passes the test; false when a whole
-    // round of the window passes without one.
+    // Presses Tab until the focus is on a control that passes the test, as a keyboard user
+    // does: a whole round of Tab, then Ctrl+Tab to the next tab and round again; false when
+    // every tab passes without one.
     static bool tabTo(forms::Form* window, const std::function<bool(QWidget*)>& wanted)
     {
-        for (int i = 0; i < 400; ++i) {
-            if (QWidget* focus = QApplication::focusWidget(); focus && wanted(focus))
-                return true;
-            uitest::tab(window);
+        auto* tabs = window->findChild<forms::TabControl*>();
+        for (int t = 0; t < (tabs ? tabs->count() : 1); ++t) {
+            QWidget* start = QApplication::focusWidget();
+            for (int i = 0; i < 400; ++i) {
+                if (QWidget* focus = QApplication::focusWidget(); focus && wanted(focus))
+                    return true;
+                uitest::tab(window);
+                if (QApplication::focusWidget() == start)
+                    break;
+            }
+            if (tabs)
+                uitest::key(window, Qt::Key_Tab, Qt::ControlModifier);
         }
         return false;
     }
@@ -153,6 +150,36 @@ protected:
         return options;
     }
 
+    // Nothing the user can reach within the scope (the window, or a tab page) is passed over
+    // by a round of Tab stops: every control Tab could stop on on the tabs in front, apart
+    // from the options that are not their group's stop; each group once, on its chosen option.
+    static void expectNothingPassedOver(const forms::Form* window, const QList<QWidget*>& stops, const QWidget* scope)
+    {
+        for (QWidget* w : scope->findChildren<QWidget*>()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isEnabled() || !w->isVisibleTo(window)
+                || !forms::TabControl::isInFront(w) || qobject_cast<QRadioButton*>(w)
+                || (saves(window) && !forms::userCanReach(*window, w)))
+                continue;
+            EXPECT_TRUE(stops.contains(w)) << qPrintable(nameOf(w)) << " is no Tab stop";
+        }
+        for (const QButtonGroup* group : scope->findChildren<QButtonGroup*>()) {
+            QList<QAbstractButton*> options = reachable(window, group);
+            options.removeIf([](QAbstractButton* option) { return !forms::TabControl::isInFront(option); });
+            if (options.isEmpty())
+                continue;
+            QList<QWidget*> groupStops;
+            for (QWidget* stop : stops)
+                if (group->buttons().contains(qobject_cast<QAbstractButton*>(stop)))
+                    groupStops.append(stop);
+            ASSERT_EQ(groupStops.size(), 1) << "group of " << qPrintable(nameOf(options.first()));
+            QList<QAbstractButton*> chosen = chosenOf(group);
+            chosen.removeIf([&](QAbstractButton* option) { return !options.contains(option); });
+            if (!chosen.isEmpty()) {
+                EXPECT_EQ(groupStops.first(), chosen.first()) << "group of " << qPrintable(nameOf(options.first()));
+            }
+        }
+    }
+
     static QList<QAbstractButton*> chosenOf(const QButtonGroup* group)
     {
         QList<QAbstractButton*> chosen;
@@ -163,9 +190,31 @@ protected:
     }
 };
 
+class Keyboard : public KeyboardSession, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    forms::Form* open()
+    {
+        forms::Form* window = start(GetParam().arguments);
+        EXPECT_TRUE(window && uitest::showAndActivate(window)) << GetParam().label;
+        return window;
+    }
+
+    // The window opened, where it is a page with tabs; null otherwise. A window that does not
+    // open fails the test.
+    page::SettingsPage* openPageWithTabs()
+    {
+        forms::Form* window = open();
+        if (!window)
+            ADD_FAILURE() << "the window did not open";
+        auto* page = qobject_cast<page::SettingsPage*>(window);
+        return page && page->tabControl() ? page : nullptr;
+    }
+};
+
 // Tab and Shift+Tab walk the whole window, the one backwards the other's reverse; every stop
 // is in sight (on a page that saves, none lies outside the window), every control the user
-// can reach is a stop, and every option group is passed once, on its chosen option.
+// can reach on the tabs in front is a stop, and every option group there is passed once, on
+// its chosen option.
 TEST_P(Keyboard, TabKeepsTheFocusInSightAndStopsOnceOnEachOptionGroup)
 {
     forms::Form* window = open();
@@ -188,30 +237,7 @@ TEST_P(Keyboard, TabKeepsTheFocusInSightAndStopsOnceOnEachOptionGroup)
         EXPECT_TRUE(inSight(window, QApplication::focusWidget())) << "Tab " << i << " onto " << qPrintable(uitest::focusName());
     }
 
-    // Nothing the user can reach is passed over: every control Tab could stop on, apart from
-    // the options that are not their group's stop.
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isEnabled() || !w->isVisibleTo(window)
-            || qobject_cast<QRadioButton*>(w) || (saves(window) && !forms::userCanReach(*window, w)))
-            continue;
-        EXPECT_TRUE(forward.contains(w)) << qPrintable(nameOf(w)) << " is no Tab stop";
-    }
-
-    for (const QButtonGroup* group : window->findChildren<QButtonGroup*>()) {
-        const QList<QAbstractButton*> options = reachable(window, group);
-        if (options.isEmpty())
-            continue;
-        QList<QWidget*> stops;
-        for (QWidget* stop : forward)
-            if (group->buttons().contains(qobject_cast<QAbstractButton*>(stop)))
-                stops.append(stop);
-        ASSERT_EQ(stops.size(), 1) << "group of " << qPrintable(nameOf(options.first()));
-        QList<QAbstractButton*> chosen = chosenOf(group);
-        chosen.removeIf([&](QAbstractButton* option) { return !options.contains(option); });
-        if (!chosen.isEmpty()) {
-            EXPECT_EQ(stops.first(), chosen.first()) << "group of " << qPrintable(nameOf(options.first()));
-        }
-    }
+    expectNothingPassedOver(window, forward, window);
 }
 
 // In a group, Down goes round every option the user can reach, each chosen in turn alone with
@@ -453,6 +479,117 @@ INSTANTIATE_TEST_SUITE_P(Windows, Keyboard, ::testing::ValuesIn(kWindows),
 } // namespace
 
 namespace {
+
+// ---- Tab from the tab row ------------------------------------------------------------------
+
+std::vector<app::PageEntry> pagesWithTabs()
+{
+    std::vector<app::PageEntry> found;
+    for (const app::PageEntry& entry : app::pages()) {
+        const forms::Design design = entry.design();
+        if (std::any_of(design.begin(), design.end(), [](const forms::Control& c) { return c.kind == forms::Kind::Tabs; }))
+            found.push_back(entry);
+    }
+    return found;
+}
+
+class TabRow : public KeyboardSession, public ::testing::WithParamInterface<app::PageEntry> {
+protected:
+    // The page, opened by its word or, for a page without one, as its menu button does.
+    forms::Form* openPage(const app::PageEntry& entry)
+    {
+        if (entry.word)
+            start({QLatin1String(entry.word)});
+        else if (start())
+            shell::OpenPage(entry.window);
+        uitest::settle();
+        forms::Form* page = shell::loadedWindow(entry.window);
+        EXPECT_TRUE(page && uitest::showAndActivate(page)) << entry.name;
+        return page;
+    }
+
+    // The stops of Tab (or Shift+Tab) from the tab row until it is back there, the tab its
+    // page lies on in front after every key press.
+    static QList<QWidget*> walkFromTheRow(forms::Form* window, forms::TabControl* tabs, bool forward)
+    {
+        const int tab = tabs->tab();
+        QList<QWidget*> stops;
+        for (int i = 0; i < 400; ++i) {
+            uitest::key(window, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(tabs->tab(), tab) << "Tab onto " << qPrintable(nameOf(focus));
+            EXPECT_TRUE(forms::TabControl::isInFront(focus)) << qPrintable(nameOf(focus));
+            if (focus == tabs)
+                return stops;
+            stops.append(focus);
+        }
+        ADD_FAILURE() << "Tab never came back to the tab row";
+        return stops;
+    }
+};
+
+// As on a property sheet: after a click on a tab, Tab goes from the tab row into that tab,
+// through its controls in the design's order, then through the controls outside the tab
+// control in the design's order from the row on, and back to the row; Shift+Tab is the
+// reverse. The tab stays in front all the way, and nothing the user can reach on it is
+// passed over.
+TEST_P(TabRow, TabFromTheRowWalksTheTabInFrontAndComesBack)
+{
+    const app::PageEntry& entry = GetParam();
+    forms::Form* window = openPage(entry);
+    ASSERT_TRUE(window);
+    const forms::Design design = entry.design();
+    QHash<QString, qsizetype> place; // object name -> place in the design's focus order
+    for (qsizetype i = 0; i < design.focusOrder.size(); ++i)
+        place.insert(forms::objectNameOf(design.focusOrder[i]), i);
+
+    for (forms::TabControl* tabs : window->findChildren<forms::TabControl*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            SCOPED_TRACE(qPrintable(QStringLiteral("%1, tab %2").arg(tabs->objectName()).arg(tab)));
+            forms::TabControl::bringToFront(tabs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_EQ(tabs->tab(), tab);
+            ASSERT_EQ(QApplication::focusWidget(), tabs);
+
+            uitest::tab(window);
+            uitest::screenshot(window, QStringLiteral("tab_from_row_%1_%2").arg(window->objectName()).arg(tab));
+            uitest::key(window, Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), tabs);
+            const QList<QWidget*> forward = walkFromTheRow(window, tabs, true);
+            const QWidget* page = tabs->page(tab);
+            qsizetype onTab = 0;
+            while (onTab < forward.size() && page->isAncestorOf(forward[onTab]))
+                ++onTab;
+            for (qsizetype i = onTab; i < forward.size(); ++i)
+                EXPECT_FALSE(tabs->isAncestorOf(forward[i])) << qPrintable(nameOf(forward[i])) << " after the tab's last";
+            // In the design's order: the tab's own, then the others round from the row.
+            const qsizetype rowPlace = place.value(tabs->objectName(), -1);
+            const auto order = [&](qsizetype i) {
+                const qsizetype at = place.value(forward[i]->objectName(), -1);
+                EXPECT_GE(at, 0) << qPrintable(nameOf(forward[i])) << " has no place in the focus order";
+                return i < onTab ? at : (at - rowPlace + place.size()) % place.size();
+            };
+            for (qsizetype i = 1; i < forward.size(); ++i)
+                if (i != onTab) {
+                    EXPECT_LT(order(i - 1), order(i)) << qPrintable(nameOf(forward[i]));
+                }
+            expectNothingPassedOver(window, forward.mid(0, onTab), page);
+
+            QList<QWidget*> backward = walkFromTheRow(window, tabs, false);
+            std::reverse(backward.begin(), backward.end());
+            EXPECT_EQ(backward, forward);
+        }
+    }
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TabRow, ::testing::ValuesIn(pagesWithTabs()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
 
 class KeyboardMessage : public uitest::AppSession {};
 

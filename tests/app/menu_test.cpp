@@ -69,11 +69,11 @@ TEST_F(Menu, TabReachesEveryEnabledButtonInTabIndexOrderUnseenOnesIncluded)
     ASSERT_NE(menu, nullptr);
     menu->control(QStringLiteral("CmdChoixGeneral"))->setFocus();
 
-    // The disabled formwork button (tab index 14) is skipped.
+    // The disabled formwork button (tab index 14) is skipped, and so are the formwork topics,
+    // which open nothing here.
     const QStringList expected{
-        "CmdChoixArm",   "CmdChoixTreil",      "CmdChoixPrefa",  "CmdChoixMetal",   "CmdChoixTosk",
-        "CmdChoixAbout", "CmdChoixQuitter",    "CmdChoixAxe",    "CmdChoixCoupeParam", "CmdChoixMarque",
-        "CmdChoixNiveaux", "CmdChoixOmbre",    "Command1",       "CmdChoixArmAuto", "CmdChoixRipa",
+        "CmdChoixArm",   "CmdChoixTreil",   "CmdChoixPrefa", "CmdChoixMetal",   "CmdChoixTosk",
+        "CmdChoixAbout", "CmdChoixQuitter", "Command1",      "CmdChoixArmAuto", "CmdChoixRipa",
         "CmdChoixGeneral"};
     QStringList reached;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -81,6 +81,33 @@ TEST_F(Menu, TabReachesEveryEnabledButtonInTabIndexOrderUnseenOnesIncluded)
         reached << uitest::focusName();
     }
     EXPECT_EQ(reached, expected);
+}
+
+// The formwork topics' buttons lie out of sight and open no window of this program: no key
+// ever gives one the focus, either way round, so Enter never presses one to end the program.
+// Enter after Tab from "Quitter" opens the bar-list page.
+TEST_F(Menu, NoKeyReachesTheFormworkTopics)
+{
+    standInFor(Window::ListeFers);
+    forms::Form* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QStringList topics{"CmdChoixAxe", "CmdChoixCoupeParam", "CmdChoixMarque", "CmdChoixNiveaux", "CmdChoixOmbre"};
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Left, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        menu->control(QStringLiteral("CmdChoixGeneral"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20; ++i) {
+            uitest::key(menu, key, modifiers);
+            EXPECT_FALSE(topics.contains(uitest::focusName())) << key << " press " << i << ": " << qPrintable(uitest::focusName());
+        }
+    }
+    menu->control(QStringLiteral("CmdChoixQuitter"))->setFocus(Qt::TabFocusReason);
+    uitest::tab(menu);
+    uitest::key(menu, Qt::Key_Return);
+    uitest::settle();
+    EXPECT_EQ(loadedWindows(), QList<Window>{Window::ListeFers});
+    EXPECT_FALSE(programEnd.ended());
 }
 
 TEST_F(Menu, SpaceOnTheUnseenToskButtonAfterMetalOpensTheToskPage)

@@ -71,19 +71,86 @@ TEST_F(FormTest, GeometryIsInTwipsAndNamesFollowArrays)
     EXPECT_EQ(form.get<QRadioButton>("Option1")->parentWidget(), frame);
 }
 
-TEST_F(FormTest, TabKeyFollowsTabIndexesThroughUnseenControlsAndSkipsDisabledOnes)
+// The stops of Tab (or Shift+Tab) from the focus until it is back there, that one last.
+QStringList walk(QWidget* window, Qt::KeyboardModifiers direction)
 {
-    form.get<QPushButton>("cmdOK")->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+    const QWidget* start = QApplication::focusWidget();
+    QStringList stops;
+    for (int i = 0; i < 40; ++i) {
+        uitest::key(window, Qt::Key_Tab, direction);
+        stops << uitest::focusName();
+        if (QApplication::focusWidget() == start)
+            break;
     }
-    // Text2 lies on a tab that is not selected and Hidden below the client area: both are
-    // reached, as the design's tab indexes say; the disabled button is skipped.
-    EXPECT_EQ(visited.mid(0, 3), (QStringList{"Text1", "Text2", "Option1"}));
-    EXPECT_TRUE(visited.contains("Hidden"));
-    EXPECT_FALSE(visited.contains("Off"));
+    return stops;
+}
+
+// From the tab row Tab goes into the tab in front, on through the controls outside the tab
+// control in the order of their tab indexes (one unseen below the window, none disabled), and
+// back to the row; the controls of the tab behind are passed over. Shift+Tab is the reverse.
+TEST_F(FormTest, TabFromTheTabRowGoesIntoTheTabInFrontThenRoundTheWindow)
+{
+    auto* tabs = form.get<forms::TabControl>("SSTab1");
+    const struct {
+        int tab;
+        QStringList walk;
+    } cases[] = {
+        {0, {"Text1", "Option1", "cmdOK", "Hidden", "SSTab1"}},
+        {1, {"Text2", "cmdOK", "Hidden", "SSTab1"}},
+    };
+    for (const auto& c : cases) {
+        tabs->setTab(c.tab);
+        tabs->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(walk(&form, Qt::NoModifier), c.walk) << c.tab;
+        QStringList backward = c.walk;
+        std::reverse(backward.begin(), backward.end() - 1);
+        EXPECT_EQ(walk(&form, Qt::ShiftModifier), backward) << c.tab;
+        EXPECT_EQ(tabs->tab(), c.tab);
+    }
+}
+
+// A tab control on a tab page follows the same rule within the page of the outer one.
+TEST(Form, TabFromANestedTabRowGoesIntoItsTabInFront)
+{
+    // clang-format off
+    forms::Design design{
+        Control(Kind::Tabs, "Outer", "", "A|B", 0, 0, 4500, 3000).tabs(2, 2, 375),
+        Control(Kind::TextBox, "Text1", "Outer:0", "", 300, 600, 900, 285),
+        Control(Kind::Tabs, "Inner", "Outer:0", "C|D", 300, 1000, 3000, 1800).tabs(2, 2, 375),
+        Control(Kind::TextBox, "Text2", "Inner:0", "", 300, 600, 900, 285),
+        Control(Kind::TextBox, "Text3", "Inner:1", "", 300, 600, 900, 285),
+        Control(Kind::TextBox, "Text4", "Outer:0", "", 1500, 600, 900, 285),
+        Control(Kind::TextBox, "Text5", "Outer:1", "", 300, 600, 900, 285),
+        Control(Kind::Button, "cmdOK", "", "OK", 3000, 3000, 975, 375),
+    };
+    // clang-format on
+    forms::setFocusOrder(design, QStringList{"Text2", "cmdOK", "Text5", "Outer", "Text4", "Inner", "Text3", "Text1"});
+    forms::Form form(QStringLiteral("Essai"), 4500, 3600, design);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* outer = form.get<forms::TabControl>("Outer");
+    auto* inner = form.get<forms::TabControl>("Inner");
+    const struct {
+        int outerTab, innerTab;
+        QStringList walk;
+    } cases[] = {
+        {0, 0, {"Text4", "Inner", "Text2", "Text1", "cmdOK", "Outer"}},
+        {0, 1, {"Text4", "Inner", "Text3", "Text1", "cmdOK", "Outer"}},
+        {1, 1, {"Text5", "cmdOK", "Outer"}},
+    };
+    for (const auto& c : cases) {
+        outer->setTab(c.outerTab);
+        inner->setTab(c.innerTab);
+        outer->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(walk(&form, Qt::NoModifier), c.walk) << c.outerTab << c.innerTab;
+        QStringList backward = c.walk;
+        std::reverse(backward.begin(), backward.end() - 1);
+        EXPECT_EQ(walk(&form, Qt::ShiftModifier), backward) << c.outerTab << c.innerTab;
+        EXPECT_EQ(outer->tab(), c.outerTab);
+        EXPECT_EQ(inner->tab(), c.innerTab);
+    }
 }
 
 TEST_F(FormTest, ProgramSelectionOfATabRaisesTheSameEventAsAClick)

@@ -209,11 +209,12 @@ forms::Design generalDesign()
         Control(Kind::CheckBox, "Check1", "SSTab1:4", "Affichage des slides lors du chargement des modules PELVOR", 120, 1800, 3855, 555).tristate(),
         Control(Kind::CheckBox, "Check2", "SSTab1:4", "Affichage du profil utilisateur du dessin", 117, 2640, 2835, 675).tristate(),
         Control(Kind::Frame, "Frame8", "SSTab1:4", "Langues", 3480, 2640, 2775, 975),
-        // Only French can be chosen; a stored language still selects its button.
-        Control(Kind::Option, "Option5(0)", "Frame8", "Français", 3600, 2880, 1215, 255).checked(),
-        Control(Kind::Option, "Option5(2)", "Frame8", "Allemand", 4800, 2880, 1335, 255).disabled(),
-        Control(Kind::Option, "Option5(3)", "Frame8", "Italien", 3600, 3240, 1215, 255).disabled(),
-        Control(Kind::Option, "Option5(1)", "Frame8", "Anglais", 4800, 3240, 1215, 255).disabled(),
+        // Only French can be chosen; a stored language still selects its button. A choice
+        // switches the program's language at once.
+        Control(Kind::Option, "Option5(0)", "Frame8", "Français", 3600, 2880, 1215, 255).checked().actsAtOnce(),
+        Control(Kind::Option, "Option5(2)", "Frame8", "Allemand", 4800, 2880, 1335, 255).disabled().actsAtOnce(),
+        Control(Kind::Option, "Option5(3)", "Frame8", "Italien", 3600, 3240, 1215, 255).disabled().actsAtOnce(),
+        Control(Kind::Option, "Option5(1)", "Frame8", "Anglais", 4800, 3240, 1215, 255).disabled().actsAtOnce(),
 
         // Tab 5 "Programmes": each button picks the program of the box at its right
         Control(Kind::Frame, "Frame10", "SSTab1:5", "Emplacement des programmes", 120, 480, 6135, 3135),

@@ -194,7 +194,9 @@ forms::Design ripaDesign()
     addPair(design, 1, "SSTab1:0", 240, 840, 990, 540);
     addPair(design, 2, "SSTab1:0", 1440, 840, 990, 540);
     addStylePairs(design);
-    forms::setFocusOrder(design, QStringList{"CmdCancel", "SSTab1"} + kSharedFocusOrder);
+    // The block colour has the place of the prefabricated page's, though, disabled, it is no
+    // stop.
+    forms::setFocusOrder(design, QStringList{"CmdCancel", "SSTab1", "Text9"} + kSharedFocusOrder);
     return design;
 }
 

@@ -13,7 +13,7 @@ using forms::Kind;
 
 class Checker {
 public:
-    Checker(const PageSpec& spec, const forms::Design& design) : m_spec(spec)
+    Checker(const PageSpec& spec, const forms::Design& design) : m_spec(spec), m_design(design)
     {
         for (const forms::Control& control : design) {
             m_kinds.insert(control.name, control.kind);
@@ -72,6 +72,7 @@ public:
             checkSetting(setting);
         if (m_spec.save)
             checkGroup();
+        checkFocusOrder();
     }
 
     QStringList problems() const { return m_problems; }
@@ -148,7 +149,25 @@ private:
         }
     }
 
+    // A control left out of the list would take the place its row gives it, and a name the
+    // design lacks would shift every place after it.
+    void checkFocusOrder()
+    {
+        QSet<QString> listed;
+        for (const QString& name : m_design.focusOrder) {
+            if (!m_kinds.contains(name))
+                m_problems << QStringLiteral("%1 of the focus order is not in the design").arg(name);
+            else if (listed.contains(name))
+                m_problems << QStringLiteral("%1 is in the focus order twice").arg(name);
+            listed.insert(name);
+        }
+        for (const forms::Control& control : m_design)
+            if (forms::takesTabFocus(control.kind) && !listed.contains(control.name))
+                m_problems << QStringLiteral("%1 is missing from the focus order").arg(control.name);
+    }
+
     const PageSpec& m_spec;
+    const forms::Design& m_design;
     QHash<QString, Kind> m_kinds;
     QHash<QString, QString> m_optionContainers; // option -> its container in the design
     QHash<QString, QString> m_groupOwners;      // container -> the choice whose options it holds

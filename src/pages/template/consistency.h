@@ -12,7 +12,8 @@ struct PageSpec;
 // does not exist or is of another kind, a key the group does not have, a key of the group
 // that nothing saves and no entry of the unsaved list explains, a row's own default that
 // is its key's default all the same, a field number of the group's key table given twice or
-// left out. Empty when the tables agree.
+// left out, a control that Tab may stop on missing from the design's focus order or a name
+// of that order the design lacks. Empty when the tables agree.
 QStringList tableProblems(const PageSpec& spec, const forms::Design& design);
 
 } // namespace page

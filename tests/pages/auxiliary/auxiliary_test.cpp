@@ -155,8 +155,8 @@ TEST_F(AuxiliaryPages, TheKeyboardReachesTheUnseenMenuButtonsAndThePagesFocusOrd
     };
     // clang-format off
     const Path paths[] = {
-        {6, "Command1", Window::ListeFers, {"Command1", "Command2", "Command3", "Command4", "SSTab1", "Command5", "Text1"}},
-        {7, "CmdChoixArmAuto", Window::ArmAuto, {"Command6", "Command7", "Command1", "Command2", "Command3", "Command4"}},
+        {1, "Command1", Window::ListeFers, {"Command1", "Command2", "Command3", "Command4", "SSTab1", "Text3", "Check1"}},
+        {2, "CmdChoixArmAuto", Window::ArmAuto, {"Command6", "Command7", "Command1", "Command2", "Command3", "Command4"}},
     };
     // clang-format on
     for (const Path& path : paths) {

@@ -306,6 +306,9 @@ TEST_F(GeneralPage, AStoredForeignLanguageOpensOnTab4AndFrenchThenCancelWritesNo
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
     EXPECT_TRUE(page->tabControl()->page(4)->isAncestorOf(focus)) << qPrintable(uitest::focusName());
+    // Not on the language buttons, where one Space would switch the program to French: on
+    // the next control of the tab.
+    EXPECT_EQ(uitest::focusName(), QStringLiteral("Text16"));
     EXPECT_TRUE(chosen(page, "Option5(1)"));
     EXPECT_FALSE(page->control("Option5(1)")->isEnabled());
     EXPECT_EQ(page->windowTitle(), legend("ENG", 715));

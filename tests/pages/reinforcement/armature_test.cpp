@@ -241,7 +241,10 @@ TEST_F(ArmaturePage, KeyboardEditsReachTheSavedFiles)
     uitest::tab(page);
     EXPECT_EQ(cover->selectedText(), QStringLiteral("2,5")) << "entering selects the whole text";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,25"));
-    uitest::tab(page); // Command1, outside the window, is no stop: onto Text4
+    uitest::tab(page); // Command1, outside the window, is no stop: on through the tab
+    ASSERT_EQ(uitest::focusName(), QStringLiteral("Check6"));
+    uitest::key(page, Qt::Key_Tab, Qt::ControlModifier); // the next tab, then into it
+    uitest::tab(page);
     ASSERT_EQ(uitest::focusName(), QStringLiteral("Text4"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-7"));
     uitest::tab(page);

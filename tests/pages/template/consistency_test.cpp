@@ -42,6 +42,26 @@ TEST(PageTables, AMisspeltControlOrKeyIsFound)
     EXPECT_FALSE(problems.contains(QLatin1String("x_la_fl"))) << qPrintable(problems);
 }
 
+// The last step of adding a control is its place in the design's focus order: a control Tab
+// could stop on that the list leaves out, or a name of the list the design lacks, is found;
+// a control Tab never stops on needs no place.
+TEST(PageTables, AControlLeftOutOfTheFocusOrderOrANameTheDesignLacksIsFound)
+{
+    page::PageSpec spec{.window = shell::Window::General, .objectName = "Essai", .title = "Essai", .returnButton = nullptr,
+                        .aboutButton = nullptr, .cancelButton = nullptr, .okButton = nullptr, .tabControl = nullptr};
+    // clang-format off
+    forms::Design design{
+        forms::Control(forms::Kind::TextBox, "Text1", "", "", 120, 120, 615, 285),
+        forms::Control(forms::Kind::Combo, "Combo1", "", "", 120, 480, 1215, 315),
+        forms::Control(forms::Kind::Label, "Label1", "", "Texte", 840, 120, 615, 195),
+        forms::Control(forms::Kind::Button, "cmdOK", "", "OK", 120, 960, 975, 375),
+    };
+    // clang-format on
+    forms::setFocusOrder(design, QStringList{"Text1", "Label1", "Text9", "cmdOK"});
+    EXPECT_EQ(page::tableProblems(spec, design),
+              (QStringList{"Text9 of the focus order is not in the design", "Combo1 is missing from the focus order"}));
+}
+
 // The window groups options by container: a choice spread over two groups, or sharing one
 // with another choice, would let one choice clear the other.
 TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)

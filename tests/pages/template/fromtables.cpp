@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "app/pagetable.h"
 #include "forms/controls.h"
@@ -74,11 +75,26 @@ QStringList tabRound(const page::SettingsPage& form)
     std::stable_sort(design.begin(), design.end(), [](const forms::Control& a, const forms::Control& b) {
         return a.tabIndexValue < b.tabIndexValue;
     });
-    QList<QWidget*> stops;
+    QList<QWidget*> ordered;
     for (const forms::Control& row : design) {
         if (row.tabIndexValue >= 0)
-            stops << form.control(row.name); // builds its tab page if need be
+            ordered << form.control(row.name); // builds its tab page if need be
     }
+    // As on a property sheet: what lies on the tab in front comes right after its tab row, and
+    // nothing of the tabs behind.
+    QList<QWidget*> stops;
+    const std::function<void(QWidget*)> add = [&](QWidget* control) {
+        stops << control;
+        for (QWidget* onTab : std::as_const(ordered)) {
+            forms::TabControl* tabs = nullptr;
+            int tab = -1;
+            if (forms::TabControl::pageOf(onTab, &tabs, &tab) && tabs == control && tabs->tab() == tab)
+                add(onTab);
+        }
+    };
+    for (QWidget* control : std::as_const(ordered))
+        if (control && !forms::TabControl::pageOf(control))
+            add(control);
     const QList<const QWidget*> pages = tabPages(form);
     stops.removeIf([&](const QWidget* control) {
         return !control || !(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() || hidden(form, pages, control)

@@ -18,7 +18,8 @@ int lspLines(const page::SettingsPage& page);
 // One round of the Tab key from the control that has the focus, in the design's focus
 // order, back to that control: the controls that take the focus from Tab, enabled, not
 // hidden and within the window the user sees, and of an option group only its stop (its
-// chosen option, or its first when none is chosen). Object names, as uitest::focusName
+// chosen option, or its first when none is chosen). Of the tabs, only the one in front, its
+// controls right after its tab row, as on a property sheet. Object names, as uitest::focusName
 // gives them.
 QStringList tabRound(const page::SettingsPage& page);
 
