@@ -95,7 +95,7 @@ bool save(const QString& pathText, QString* error)
 
 } // namespace
 
-TEST(SystemBytes, GoBackAsTheyCame)
+TEST(Names, SystemBytesGoBackAsTheyCame)
 {
     const QByteArray cases[] = {
         "plain", "W\xff", "r\xc3\xa9" "el\xfe.ini", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\xe2\x82", "\xf0\x9f\x98\x80",
@@ -112,7 +112,7 @@ TEST(SystemBytes, GoBackAsTheyCame)
 
 // A name whose bytes are not UTF-8 is found as itself, through WINDIR as through a link's
 // text; a sibling one byte apart is never taken for it, read or written.
-TEST(SystemBytes, ANameThatIsNoTextIsFoundAsItself)
+TEST(Names, ANameThatIsNoTextIsFoundAsItself)
 {
     struct Case {
         const char* name;
@@ -170,7 +170,7 @@ TEST(SystemBytes, ANameThatIsNoTextIsFoundAsItself)
 
 // Two entries that differ from the name only in letter case are two files it could mean:
 // neither is read or written, and the message names both.
-TEST(SystemBytes, TwoNamesThatDifferOnlyInCaseAreBothRefused)
+TEST(Names, TwoNamesThatDifferOnlyInCaseAreBothRefused)
 {
     struct Case {
         const char* name;
@@ -212,7 +212,7 @@ TEST(SystemBytes, TwoNamesThatDifferOnlyInCaseAreBothRefused)
 
 // A name that was a link when looked at and is a file by the time it is read was replaced
 // meanwhile: said so, during a save and while a page reads it, not as a system error number.
-TEST(SystemBytes, ALinkReplacedBeforeItIsReadIsSaidToBeReplaced)
+TEST(Names, ALinkReplacedBeforeItIsReadIsSaidToBeReplaced)
 {
     struct Case {
         const char* name;
