@@ -148,7 +148,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     platform::runSaveStep(platform::SaveStep::Locked);
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
     std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(ini, error);
-    if (!oldIni)
+    if (!oldIni || !platform::checkWholeUnits(files.iniPath, *oldIni, error))
         return false;
     // The new var.ini is the old file's own ranges with the new lines between them, never a
     // copy of the whole file; a var.ini unchanged since this run read it is not read again,

@@ -5,8 +5,8 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,19 +64,58 @@ QString folderText(const QString& pathText)
     return cut == 0 ? QStringLiteral(".") : pathText.left(cut);
 }
 
-QList<Part> split(const QString& text, bool written)
+// The names of a path text the program formed, split at both separators.
+QList<Part> split(const QString& text)
 {
     QList<Part> parts;
     for (qsizetype at = 0; at < text.size();) {
         qsizetype end = at;
-        while (end < text.size() && text[end] != u'/' && (!written || text[end] != u'\\'))
+        while (end < text.size() && text[end] != u'/' && text[end] != u'\\')
             ++end;
-        const QString name = text.mid(at, end - at);
+        const QStringView name = QStringView(text).sliced(at, end - at);
         if (!name.isEmpty() && name != u'.')
-            parts.append({QFile::encodeName(name), written ? text.left(end) : QString()});
+            parts.append({toSystemBytes(name), text.left(end)});
         at = end + 1;
     }
     return parts;
+}
+
+// The names of a link's text, split at "/" alone, as the system reads it: its bytes as they are.
+QList<Part> split(const QByteArray& linkText)
+{
+    QList<Part> parts;
+    for (const QByteArray& name : linkText.split('/')) {
+        if (!name.isEmpty() && name != ".")
+            parts.append({name, QString()});
+    }
+    return parts;
+}
+
+std::function<void()> g_linkSeenHook;
+
+// The entries of the folder whose names differ from name only in letter case, in the order of
+// their bytes. Letter case means something only between names that are text: a name that is
+// not valid UTF-8 matches nothing but itself.
+QByteArrayList sameButCase(const Fd& folder, const QByteArray& name)
+{
+    QByteArrayList found;
+    if (!isValidUtf8(name))
+        return found;
+    Fd listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
+    if (!dir)
+        return found;
+    listed.release();
+    const QString wanted = QString::fromUtf8(name);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray other(entry->d_name);
+        if (other != "." && other != ".." && isValidUtf8(other)
+            && QString::fromUtf8(other).compare(wanted, Qt::CaseInsensitive) == 0)
+            found.append(other);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 class Walker {
@@ -86,6 +125,7 @@ public:
     FilePlace::Status status = FilePlace::Status::Found;
     QString problem;
     QString missing;
+    bool changed = false;
 
     // Walks the parts from the open folder; the last one is not followed.
     std::optional<Entry> walk(Fd folder, QString native, const QList<Part>& parts);
@@ -103,6 +143,12 @@ private:
         return std::nullopt;
     }
     std::nullopt_t refuseError(int errorNumber) { return refuse(systemErrorReason(errorNumber)); }
+    // Something on the way changed between two steps of the walk.
+    std::nullopt_t replaced()
+    {
+        changed = true;
+        return refuse(fileops::replacedMeanwhile());
+    }
     std::nullopt_t lack(const Entry& entry)
     {
         status = FilePlace::Status::MissingFolder;
@@ -110,6 +156,10 @@ private:
         return std::nullopt;
     }
     QString shown(const Entry& entry) const { return messagePath(entry.shown(), m_pathText); }
+    QString shown(const QString& folder, const QByteArray& name) const
+    {
+        return messagePath(join(folder, fromSystemBytes(name)), m_pathText);
+    }
 
     QString m_pathText;
     int m_links = 0;
@@ -136,26 +186,22 @@ std::optional<Entry> Walker::lookup(const Fd& folder, const struct stat& folderI
     entry.name = part.name;
     entry.exists = ::fstatat(folder.get(), entry.name.constData(), &entry.info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!entry.exists && errno == ENOENT) {
-        // Windows finds a name whatever its letter case: an entry that differs only in case
-        // stands in for a name that matches nothing (the first in order, when there are several).
-        Fd listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
-        if (dir) {
-            listed.release();
-            const QString wanted = QFile::decodeName(part.name);
-            QByteArray best;
-            while (const dirent* found = ::readdir(dir)) {
-                const QByteArray name(found->d_name);
-                if (name == "." || name == ".." || (!best.isEmpty() && best < name))
-                    continue;
-                if (QFile::decodeName(name).compare(wanted, Qt::CaseInsensitive) == 0)
-                    best = name;
-            }
-            ::closedir(dir);
-            if (!best.isEmpty()) {
-                entry.name = best;
-                entry.exists = ::fstatat(folder.get(), entry.name.constData(), &entry.info, AT_SYMLINK_NOFOLLOW) == 0;
-            }
+        // Windows finds a name whatever its letter case: the one entry that differs only in
+        // case stands in for a name that matches nothing. Two such entries are two files the
+        // name could mean, and neither is taken.
+        const QByteArrayList others = sameButCase(folder, part.name);
+        if (others.size() > 1) {
+            return refuse(say("« %1 » et « %2 » ne diffèrent que par la casse des lettres : aucun des deux n'est pris "
+                              "pour « %3 »",
+                              "“%1” and “%2” differ only in letter case: neither is taken for “%3”")
+                              .arg(shown(native, others[0]), shown(native, others[1]),
+                                   messagePath(part.written.isEmpty() ? join(native, fromSystemBytes(part.name))
+                                                                      : part.written,
+                                               m_pathText)));
+        }
+        if (others.size() == 1) {
+            entry.name = others.front();
+            entry.exists = ::fstatat(folder.get(), entry.name.constData(), &entry.info, AT_SYMLINK_NOFOLLOW) == 0;
         }
         if (!entry.exists)
             errno = ENOENT;
@@ -166,7 +212,7 @@ std::optional<Entry> Walker::lookup(const Fd& folder, const struct stat& folderI
     if (!entry.folder.ok())
         return refuseError(errno);
     entry.folderInfo = folderInfo;
-    entry.native = join(native, QFile::decodeName(entry.name));
+    entry.native = join(native, fromSystemBytes(entry.name));
     entry.written = part.written;
     return entry;
 }
@@ -202,10 +248,9 @@ std::optional<Entry> Walker::walk(Fd folder, QString native, const QList<Part>& 
         // The folder opened is the one just looked at, or the walk stops.
         folder = Fd(::openat(entry->folder.get(), entry->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder.ok() || ::fstat(folder.get(), &folderInfo) != 0)
-            return errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? refuse(fileops::replacedMeanwhile())
-                                                                          : refuseError(errno);
+            return errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? replaced() : refuseError(errno);
         if (!fileops::sameFile(folderInfo, entry->info))
-            return refuse(fileops::replacedMeanwhile());
+            return replaced();
         native = entry->native;
     }
 }
@@ -215,15 +260,20 @@ std::optional<Entry> Walker::follow(Entry entry)
     while (entry.exists && S_ISLNK(entry.info.st_mode)) {
         if (++m_links > MaxLinks)
             return refuseError(ELOOP);
+        if (g_linkSeenHook)
+            g_linkSeenHook();
         QByteArray text(4096, Qt::Uninitialized);
         const ssize_t n = ::readlinkat(entry.folder.get(), entry.name.constData(), text.data(), size_t(text.size()));
+        // The name seen as a link is no link any more, or gone: another program replaced it.
+        if (n < 0 && (errno == EINVAL || errno == ENOENT))
+            return replaced();
         if (n <= 0 || n == text.size())
             return refuseError(n < 0 ? errno : ENAMETOOLONG);
         text.truncate(n);
         const bool absolute = text.startsWith('/');
         const QString from = absolute ? QStringLiteral("/") : parentOf(entry.native);
         Fd start(absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : fileops::duplicate(entry.folder.get()));
-        std::optional<Entry> led = walk(std::move(start), from, split(QFile::decodeName(text), false));
+        std::optional<Entry> led = walk(std::move(start), from, split(text));
         if (!led)
             return std::nullopt;
         led->native = QDir::cleanPath(led->native);
@@ -246,6 +296,11 @@ std::optional<Entry> Walker::follow(Entry entry)
 
 } // namespace
 
+void setLinkSeenHook(std::function<void()> hook)
+{
+    g_linkSeenHook = std::move(hook);
+}
+
 FilePlace FilePlace::find(const QString& pathText)
 {
     FilePlace place;
@@ -256,7 +311,7 @@ FilePlace FilePlace::find(const QString& pathText)
     const bool absolute = pathText.startsWith(u'\\') || pathText.startsWith(u'/');
     Fd start(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::optional<Entry> entry = walker.walk(std::move(start), absolute ? QStringLiteral("/") : QString(),
-                                             split(pathText, true));
+                                             split(pathText));
     struct stat named {};
     if (entry) {
         named = entry->folderInfo;
@@ -266,6 +321,7 @@ FilePlace FilePlace::find(const QString& pathText)
         place.m_status = walker.status;
         place.m_problem = walker.problem;
         place.m_missing = walker.missing;
+        place.m_replaced = walker.changed;
         return place;
     }
     place.m_status = Status::Found;
@@ -301,6 +357,7 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept
         m_status = other.m_status;
         m_problem = std::move(other.m_problem);
         m_missing = std::move(other.m_missing);
+        m_replaced = other.m_replaced;
         m_folder = std::exchange(other.m_folder, -1);
         m_folderInfo = other.m_folderInfo;
         m_name = std::move(other.m_name);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
 
 namespace platform {
@@ -13,7 +14,11 @@ namespace platform {
 // it and what it leads to: a link an administrator made keeps working, a user's link toward
 // a file that is not theirs, or another user's link in a shared folder, does not. Whatever
 // is done to the file afterwards goes through the open folder, so that a folder swapped on
-// the way since cannot send it elsewhere. Letter case does not matter, as with nativePath.
+// the way since cannot send it elsewhere. The names are the system's bytes, from the path
+// text (see toSystemBytes) or a link's text, as they are. Letter case does not matter
+// between names that are valid text, as on Windows: the one entry that differs only in
+// case stands in for a name that matches none; where two do, the place is refused, naming
+// both.
 class FilePlace {
 public:
     enum class Status {
@@ -37,6 +42,9 @@ public:
     const QString& pathText() const { return m_pathText; }
     // Refused: why, as a sentence fragment in the program's language.
     const QString& problem() const { return m_problem; }
+    // Refused because something on the way changed while it was walked (a link that was no
+    // link any more when read, a folder swapped): the problem says "during the save".
+    bool replacedMeanwhile() const { return m_replaced; }
     // MissingFolder: the folder that is missing, as the message beside the path text shows it.
     const QString& missingFolder() const { return m_missing; }
 
@@ -63,6 +71,7 @@ private:
     Status m_status = Status::NoLocalFile;
     QString m_problem;
     QString m_missing;
+    bool m_replaced = false;
     int m_folder = -1;
     struct stat m_folderInfo {};
     QByteArray m_name;
@@ -70,5 +79,9 @@ private:
     struct stat m_info {};
     QString m_folderShown;
 };
+
+// Test hook: called when a walk has seen a link and is about to read it, so that a test can
+// change the name meanwhile.
+void setLinkSeenHook(std::function<void()> hook);
 
 } // namespace platform

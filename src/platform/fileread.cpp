@@ -40,7 +40,8 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected)
 int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening opening)
 {
     if (place.status() == FilePlace::Status::Refused) {
-        *why = place.problem();
+        // With no save under way, a name that changed on the way changed while it was read.
+        *why = place.replacedMeanwhile() && opening == Opening::Read ? replacedWhileRead() : place.problem();
         return -1;
     }
     if (!place.found())
@@ -106,17 +107,24 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening
 
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem)
 {
+    return readFileBytes(FilePlace::find(pathText), problem);
+}
+
+std::optional<QByteArray> readFileBytes(const FilePlace& place, QString* problem, struct stat* opened)
+{
     QString why;
     struct stat info {};
-    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info, Opening::Read));
+    const Fd fd(openRegular(place, &why, &info, Opening::Read));
     std::optional<QByteArray> bytes;
     if (fd.ok()) {
         bytes = fileops::readAll(fd.get(), qsizetype(info.st_size));
         if (!bytes)
             why = systemErrorReason(errno);
+        else if (opened)
+            *opened = info;
     }
     if (problem)
-        *problem = why.isEmpty() ? QString() : readErrorMessage(pathText, why);
+        *problem = why.isEmpty() ? QString() : readErrorMessage(place.pathText(), why);
     return bytes;
 }
 
@@ -156,18 +164,26 @@ bool readInPieces(int fd, const std::function<bool(QByteArrayView)>& piece, int*
 
 bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece, QString* problem)
 {
+    return readFileInPieces(FilePlace::find(pathText), piece, problem);
+}
+
+bool readFileInPieces(const FilePlace& place, const std::function<bool(QByteArrayView)>& piece, QString* problem,
+                      struct stat* opened)
+{
     if (problem)
         problem->clear();
     QString why;
     struct stat info {};
-    const Fd fd(openRegular(FilePlace::find(pathText), &why, &info, Opening::Read));
+    const Fd fd(openRegular(place, &why, &info, Opening::Read));
     if (fd.ok()) {
         int errorNumber = 0;
         if (!readInPieces(fd.get(), piece, &errorNumber))
             why = systemErrorReason(errorNumber);
     }
     if (problem && !why.isEmpty())
-        *problem = readErrorMessage(pathText, why);
+        *problem = readErrorMessage(place.pathText(), why);
+    if (opened && fd.ok() && why.isEmpty())
+        *opened = info;
     return fd.ok() && why.isEmpty();
 }
 

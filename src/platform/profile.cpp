@@ -4,7 +4,6 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -827,6 +826,23 @@ bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writ
     return checkProfileWrites(FilePlace::find(pathText), writes, error);
 }
 
+bool checkWholeUnits(const QString& pathText, const FileToReplace& file, QString* error)
+{
+    char mark[2];
+    if (!file.exists() || file.size() % 2 == 0 || ::pread(file.fd(), mark, 2, 0) != 2
+        || !isWide(QByteArray::fromRawData(mark, 2)))
+        return true;
+    if (error) {
+        *error = fileErrorMessage(
+            pathText, say("« %1 » est endommagé (un fichier UTF-16 dont le nombre d'octets est impair) : les nouvelles "
+                          "lignes y seraient décalées d'un octet. Rien n'a été écrit.",
+                          "“%1” is damaged (a UTF-16 file whose byte count is odd): new lines would go into it one "
+                          "byte off. Nothing was written.")
+                          .arg(messagePath(pathText)));
+    }
+    return false;
+}
+
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error)
 {
     // Found once: the read and the replace go through the same folder.
@@ -834,6 +850,8 @@ bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& wri
     if (!checkProfileWrites(place, writes, error))
         return false;
     std::optional<FileToReplace> old = openFileToReplace(place, error);
+    if (old && !checkWholeUnits(pathText, *old, error))
+        return false;
     std::optional<QByteArray> bytes = old ? old->readAll(error) : std::nullopt;
     return bytes && replaceFile(place, editProfile(*bytes, writes).parts(), error);
 }
@@ -873,24 +891,23 @@ Stamp stampOf(const struct stat& info)
     return {true, info.st_dev, info.st_ino, info.st_size, coarse(info.st_mtim), coarse(info.st_ctim)};
 }
 
-Stamp stampOf(const std::optional<QString>& native)
+// The file as the place found it: the same walk, links and letter case included, that the
+// read then opens.
+Stamp stampOf(const FilePlace& place)
 {
-    struct stat info {};
-    if (native && ::stat(QFile::encodeName(*native).constData(), &info) == 0 && S_ISREG(info.st_mode))
-        return stampOf(info);
-    return {};
+    return place.found() && place.exists() && S_ISREG(place.info().st_mode) ? stampOf(place.info()) : Stamp{};
 }
 
 // How far apart two changes of a file may be and still get the same times. File systems that
 // keep times to the nanosecond take them from a clock that advances by a tick (10 ms at most);
 // the others are given two seconds, as FAT keeps them, and anything unknown a little more.
-qint64 timeStepNanoseconds(const QString& native)
+qint64 timeStepNanoseconds(const FilePlace& place)
 {
     constexpr qint64 second = 1000000000;
     if (g_fileTimeStep > 0)
         return g_fileTimeStep * second;
     struct statfs info {};
-    if (::statfs(QFile::encodeName(native).constData(), &info) != 0)
+    if (!place.found() || ::fstatfs(place.folder(), &info) != 0)
         return 3 * second;
     switch (static_cast<unsigned long>(info.f_type)) {
     case 0xEF53:     // ext2, ext3, ext4
@@ -934,8 +951,8 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
 {
     if (problem)
         problem->clear();
-    const std::optional<QString> native = nativePath(pathText);
-    const Stamp stamp = stampOf(native);
+    const FilePlace place = FilePlace::find(pathText);
+    Stamp stamp = stampOf(place);
     const bool sameFile = d->file && d->pathText == pathText && d->stamp == stamp;
     if (sameFile && d->settled)
         return *d->file;
@@ -944,7 +961,7 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     // without a new stamp, so its bytes are compared next time instead.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 step = native ? timeStepNanoseconds(*native) : 0;
+    const qint64 step = timeStepNanoseconds(place);
     const auto before = [&](const timespec& t) {
         return (qint64(now.tv_sec) - t.tv_sec) * 1000000000 + (now.tv_nsec - t.tv_nsec) > step;
     };
@@ -954,20 +971,23 @@ const ProfileFile& ProfileFileCache::read(const QString& pathText, QString* prob
     SectionExcerpt excerpt(d->sections);
     bool wide = false;
     bool first = true;
+    // The stamp kept is the file the read opened, whatever the name shows by now.
+    struct stat opened {};
     bool read = readFileInPieces(
-        pathText,
+        place,
         [&](QByteArrayView piece) {
             wide = first && piece.startsWith("\xFF\xFE");
             first = false;
             return !wide && excerpt.take(piece);
         },
-        problem);
+        problem, &opened);
     QByteArray bytes = excerpt.bytes();
     if (wide) {
-        const std::optional<QByteArray> whole = readFileBytes(pathText, problem);
+        const std::optional<QByteArray> whole = readFileBytes(place, problem, &opened);
         read = whole.has_value();
         bytes = whole.value_or(QByteArray());
     }
+    stamp = read ? stampOf(opened) : Stamp{};
     d->settled = read && before(stamp.modified) && before(stamp.changed);
     d->stamp = stamp;
     d->places = excerpt.places();

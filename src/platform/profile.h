@@ -112,11 +112,17 @@ QString profileWriteProblem(const ProfileWrite& write);
 // Everything writeProfileStrings checks before it writes, without writing.
 bool checkProfileWrites(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
 
+// Refuses, naming it as damaged, a UTF-16 file (one that begins with the mark) whose byte
+// count is odd: lines added after its last byte would be one byte off its characters, and
+// could not be read back. Any other file, or none, passes.
+bool checkWholeUnits(const QString& pathText, const FileToReplace& file, QString* error);
+
 // Reads the file (a missing file is empty), applies every write in order in memory and
 // replaces the file in one step (see replaceFile). Refused with nothing written: any write
 // profileWriteProblem rejects, a path text naming no local file, a missing folder, a
-// read-only file, an unreadable file. On failure returns false and sets error (when given)
-// to a message in the program's language naming the file and the reason.
+// read-only file, an unreadable file, a damaged UTF-16 file. On failure returns false and
+// sets error (when given) to a message in the program's language naming the file and the
+// reason.
 bool writeProfileStrings(const QString& pathText, const QList<ProfileWrite>& writes, QString* error);
 
 // A profile file as it is on disk now, read and scanned once for as long as it does not

@@ -43,6 +43,9 @@ qsizetype afterLineEnd(const char* data, qsizetype end, qsizetype size);
 // read when it is there but cannot be read, and emptied otherwise (a missing file is no
 // problem).
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem = nullptr);
+// The same for a file already found once; opened, when given, is set to the state of the file
+// read, taken from the descriptor the read used, when it was read.
+std::optional<QByteArray> readFileBytes(const FilePlace& place, QString* problem, struct stat* opened = nullptr);
 
 // The file read a piece at a time through one small buffer, for a scan that keeps little of a
 // large file: each piece ends at a line end, but for the last one of the file (CR LF may be
@@ -50,6 +53,8 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
 // file could be read; a missing file, and problem, are as with readFileBytes.
 bool readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& piece,
                       QString* problem = nullptr);
+bool readFileInPieces(const FilePlace& place, const std::function<bool(QByteArrayView)>& piece, QString* problem,
+                      struct stat* opened = nullptr);
 // The same for a file already open, from its first byte whatever its position; false, with
 // errorNumber set, when a read fails.
 bool readInPieces(int fd, const std::function<bool(QByteArrayView)>& piece, int* errorNumber);

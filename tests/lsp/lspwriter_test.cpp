@@ -1364,3 +1364,32 @@ TEST(SaveFiles, AProgramThatHoldsTheLockIsNotCalledASave)
                 && !error.contains(QStringLiteral("Un autre enregistrement")))
         << qPrintable(error);
 }
+
+// ---- A damaged UTF-16 var.ini ------------------------------------------------------------
+
+// A UTF-16 var.ini with an odd number of bytes would take the new lines one byte off its
+// characters, where no reading finds them: every save refuses it as damaged and writes nothing.
+TEST(SaveFiles, AUtf16VarIniWithAnOddByteCountIsRefusedAsDamaged)
+{
+    const QByteArray damaged = QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0" "1\0\r\0\n\0x", 25);
+    ASSERT_EQ(damaged.size() % 2, 1);
+    const std::pair<const char*, std::function<bool(const QString& ini, const QString& lsp, QString* error)>> saves[] = {
+        {"page", [](const QString& ini, const QString& lsp, QString* error) {
+             return lsp::writeSaveFiles({lsp, {QStringLiteral(";; new")}, ini, {{"t", "j", "2"}}}, error);
+         }},
+        {"key writes", [](const QString& ini, const QString&, QString* error) {
+             return platform::writeProfileStrings(ini, {{"t", "j", "2"}}, error);
+         }},
+    };
+    for (const auto& [name, saveWith] : saves) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        folder.write(Ini, damaged);
+        QString error;
+        EXPECT_FALSE(saveWith(folder.pathText(Ini), folder.pathText(Lsp), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("« %1 » est endommagé").arg(folder.pathText(Ini))))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), damaged);
+        EXPECT_EQ(entries(folder.path()), QStringList{Ini});
+    }
+}

@@ -450,6 +450,20 @@ TEST(ProfileFileCache, SeesAFileRewrittenWithinTheSameSecondWithTheSameSize)
     EXPECT_TRUE(stampShared) << "the two versions never shared a stamp: the case went unchecked";
 }
 
+// var.ini reached through a link whose text differs in letter case from the file's name is
+// stamped as the file the read opened: a change to it shows at the next reading.
+TEST(ProfileFileCache, SeesAChangeToAFileReachedThroughALinkOfAnotherCase)
+{
+    TempFolder folder;
+    folder.write("Real.ini", "[s]\r\nk=1\r\n");
+    ASSERT_EQ(::symlink("REAL.INI", QFile::encodeName(folder.native("var.ini")).constData()), 0);
+    ProfileFileCache cache({"s"});
+    EXPECT_EQ(cache.read(folder.pathText("var.ini")).values("s", {"k"}), QStringList{"1"});
+    EXPECT_EQ(cache.read(folder.pathText("var.ini")).values("s", {"k"}), QStringList{"1"});
+    folder.write("Real.ini", "[s]\r\nk=22\r\n");
+    EXPECT_EQ(cache.read(folder.pathText("var.ini")).values("s", {"k"}), QStringList{"22"});
+}
+
 namespace {
 
 // Other sections, about size bytes of them, then end.

@@ -194,6 +194,12 @@ ScopedEnv::ScopedEnv(const char* name, const std::optional<QString>& value)
         qunsetenv(name);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& bytes)
+    : ScopedEnv(name, std::nullopt)
+{
+    qputenv(name, bytes);
+}
+
 ScopedEnv::~ScopedEnv()
 {
     if (m_previous)

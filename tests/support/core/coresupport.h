@@ -122,6 +122,8 @@ private:
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::optional<QString>& value);
+    // The value as the very bytes given, as the system may hold one that is no text.
+    ScopedEnv(const char* name, const QByteArray& bytes);
     ~ScopedEnv();
 
 private:
