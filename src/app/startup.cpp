@@ -5,6 +5,7 @@
 #include "app/pagetable.h"
 #include "shell/windows.h"
 #include "legends/legends.h"
+#include "platform/savejournal.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 #include "store/settingsstore.h"
@@ -47,9 +48,13 @@ void registerWindows()
 
 void Main(const QStringList& arguments)
 {
+    // A save cut off while it wrote var.ini in place gets its old text back before anything
+    // reads it; the user is told in the language var.ini then gives.
+    const QList<platform::InterruptedSave> interrupted = platform::recoverInterruptedSaves();
     store::LoadInstallIni();
     store::LoadVarGene();
     store::followLanguage();
+    platform::tellInterruptedSaves(interrupted);
     legends::LoadLegends(legends::catalogueFolder());
     showWindow(windowFor(arguments));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/savejournal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,23 +28,27 @@ bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString
 
 namespace {
 
-// One file being written in place: its descriptor, what it held, to put back, and where the
-// new content first differs from it.
+std::function<void(int, qint64, QByteArrayView)> g_writeHook;
+
+// A run of bytes that differ between a file's old and new text of one length.
+struct Run {
+    qsizetype from;
+    qsizetype to;
+};
+
+// One file being written in place: its descriptor, what it held, to put back, where the new
+// content first differs from it and, when the length stays, the runs that differ.
 struct InPlace {
     const FilePlace* place = nullptr;
     Fd fd;
+    struct stat info {};
     QByteArray old;
     qsizetype from = 0;
+    bool sameLength = false;
+    std::vector<Run> runs;
+    SaveJournal journal;
+    bool touched = false;
 };
-
-// Only from the first byte that changes, and cut to length once the tail is there: a crash
-// can touch only what changes.
-bool rewrite(const InPlace& file, const QByteArray& bytes, bool mayFailSimulated)
-{
-    return ::lseek(file.fd.get(), off_t(file.from), SEEK_SET) == off_t(file.from)
-           && writeAll(file.fd.get(), {QByteArrayView(bytes).sliced(file.from)}, mayFailSimulated)
-           && ::ftruncate(file.fd.get(), off_t(bytes.size())) == 0 && syncFile(file.fd.get());
-}
 
 qsizetype commonStart(const QByteArray& a, const QByteArray& b)
 {
@@ -51,7 +56,69 @@ qsizetype commonStart(const QByteArray& a, const QByteArray& b)
     return std::mismatch(a.begin(), a.begin() + size, b.begin()).first - a.begin();
 }
 
+std::vector<Run> differingRuns(const QByteArray& a, const QByteArray& b, qsizetype from)
+{
+    std::vector<Run> runs;
+    for (qsizetype i = from; i < a.size();) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < a.size() && a[end] != b[end])
+            ++end;
+        runs.push_back({i, end});
+        i = end;
+    }
+    return runs;
+}
+
+// The file made to hold bytes (its new text, or its old one put back): only the runs that
+// differ where the length stays, else everything from the first change on. In ascending
+// order, so that a cut leaves the new text up to a point and the old after it.
+bool rewrite(const InPlace& file, const QByteArray& bytes, bool mayFailSimulated)
+{
+    if (!file.sameLength)
+        return rewriteTail(file.fd.get(), file.from, QByteArrayView(bytes).sliced(file.from), mayFailSimulated);
+    for (const Run& run : file.runs) {
+        if (!writeAt(file.fd.get(), run.from, QByteArrayView(bytes).sliced(run.from, run.to - run.from),
+                     mayFailSimulated))
+            return false;
+    }
+    return syncFile(file.fd.get());
+}
+
+// Still the name of the file written: another program may have moved it aside meanwhile.
+bool stillNamed(const InPlace& file)
+{
+    struct stat named {};
+    return ::fstatat(file.place->folder(), file.place->name().constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && sameFile(named, file.info);
+}
+
 } // namespace
+
+namespace fileops {
+
+bool writeAt(int fd, qint64 offset, QByteArrayView bytes, bool mayFailSimulated)
+{
+    if (g_writeHook)
+        g_writeHook(fd, offset, bytes);
+    return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset) && writeAll(fd, {bytes}, mayFailSimulated);
+}
+
+bool rewriteTail(int fd, qint64 offset, QByteArrayView tail, bool mayFailSimulated)
+{
+    return writeAt(fd, offset, tail, mayFailSimulated) && ::ftruncate(fd, off_t(offset + tail.size())) == 0
+           && syncFile(fd);
+}
+
+} // namespace fileops
+
+void setInPlaceWriteHook(std::function<void(int fd, qint64 offset, QByteArrayView bytes)> hook)
+{
+    g_writeHook = std::move(hook);
+}
 
 InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
 {
@@ -71,7 +138,7 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
         current.place = &place;
         current.fd = Fd(::openat(place.folder(), place.name().constData(),
                                  O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-        struct stat info {};
+        struct stat& info = current.info;
         std::optional<QByteArray> old;
         QString why;
         if (!current.fd.ok())
@@ -97,29 +164,73 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
         }
         current.old = std::move(*old);
         current.from = commonStart(current.old, file.bytes);
+        current.sameLength = current.old.size() == file.bytes.size();
+        if (current.sameLength)
+            current.runs = differingRuns(current.old, file.bytes, current.from);
         open.push_back(std::move(current));
     }
 
+    // What a cut-off write could leave half-written is kept first, for every file before any
+    // is touched. One run of a text that keeps its length is one write: there is nothing between.
     for (std::size_t i = 0; i < open.size(); ++i) {
-        if (rewrite(open[i], files[qsizetype(i)].bytes, true))
+        InPlace& file = open[i];
+        const QByteArray& bytes = files[qsizetype(i)].bytes;
+        if ((file.sameLength && file.runs.size() <= 1)
+            || file.journal.keep(*file.place, file.info, file.from, QByteArrayView(file.old).sliced(file.from),
+                                 QByteArrayView(bytes).sliced(file.from), error))
             continue;
-        const int errorNumber = errno;
-        fail(error, open[i].place->pathText(),
-             say("L'écriture a échoué : %1.", "Writing failed: %1.").arg(systemErrorReason(errorNumber)));
-        // What was written goes back as it was, the file that failed first.
-        InPlaceResult result = InPlaceResult::NothingWritten;
-        for (std::size_t j = i + 1; j-- > 0;) {
-            if (rewrite(open[j], open[j].old, false))
-                continue;
-            result = InPlaceResult::Damaged;
-            if (error)
-                *error += say("\n« %1 » n'a pas pu être remis dans son état antérieur (%2) : enregistrez de nouveau.",
-                              "\n“%1” could not be put back as it was (%2): save again.")
-                              .arg(messagePath(open[j].place->pathText()), systemErrorReason(errno));
-        }
-        return result;
+        for (InPlace& kept : open)
+            kept.journal.remove();
+        return InPlaceResult::NothingWritten;
     }
-    return InPlaceResult::Written;
+    runSaveStep(SaveStep::JournalKept);
+
+    qsizetype failed = -1;
+    for (std::size_t i = 0; i < open.size() && failed < 0; ++i) {
+        open[i].touched = true;
+        if (!rewrite(open[i], files[qsizetype(i)].bytes, true)) {
+            failed = qsizetype(i);
+            fail(error, open[i].place->pathText(),
+                 say("L'écriture a échoué : %1.", "Writing failed: %1.").arg(systemErrorReason(errno)));
+        }
+    }
+    if (failed < 0) {
+        runSaveStep(SaveStep::InPlaceWritten);
+        for (std::size_t i = 0; i < open.size() && failed < 0; ++i) {
+            if (!stillNamed(open[i])) {
+                failed = qsizetype(i);
+                fail(error, open[i].place->pathText(), movedDuringSave());
+            }
+        }
+    }
+    if (failed < 0) {
+        for (InPlace& file : open)
+            file.journal.remove();
+        return InPlaceResult::Written;
+    }
+
+    // What was written goes back as it was, the file that failed first; a file moved aside
+    // meanwhile too, through the descriptor that still holds it.
+    InPlaceResult result = InPlaceResult::NothingWritten;
+    for (std::size_t j = open.size(); j-- > 0;) {
+        InPlace& file = open[j];
+        if (!file.touched || rewrite(file, file.old, false)) {
+            file.journal.remove();
+            continue;
+        }
+        result = InPlaceResult::Damaged;
+        if (error) {
+            *error += say("\n« %1 » n'a pas pu être remis dans son état antérieur (%2) : enregistrez de nouveau.",
+                          "\n“%1” could not be put back as it was (%2): save again.")
+                          .arg(messagePath(file.place->pathText()), systemErrorReason(errno));
+            if (file.journal.kept())
+                *error += say(" Son ancien texte est conservé dans « %1 » ; le prochain démarrage du programme le "
+                              "remettra en place.",
+                              " Its old text is kept in “%1”; the next start of the program will put it back.")
+                              .arg(file.journal.path());
+        }
+    }
+    return result;
 }
 
 } // namespace platform

@@ -81,4 +81,11 @@ int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening
 bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true);
 bool syncFile(int fd);
 
+// Bytes written at an offset of a file written in place, or false with errno set (the test
+// hook of setInPlaceWriteHook sees each write first).
+bool writeAt(int fd, qint64 offset, QByteArrayView bytes, bool mayFailSimulated);
+// A file's text from offset on replaced by tail: written first, then the file cut to its new
+// end, then synced, so that at every moment each byte is the old text's or the new's.
+bool rewriteTail(int fd, qint64 offset, QByteArrayView tail, bool mayFailSimulated);
+
 } // namespace platform::fileops

@@ -170,10 +170,13 @@ enum class InPlaceResult {
 // Writes existing files in place, in order, for a folder that takes no new file: each file
 // opened through its place's folder and read first (one that is missing, cannot be written,
 // is no longer the file the place found, or has other names, refuses them all; so do two
-// places that are one file), then each rewritten from the first byte that changes, cut to
-// its new length once the rest is written, and synced. A failed write puts back what every
-// file held. The checks are those of replaceFile. Not atomic: the normal path is
-// FileReplacement.
+// places that are one file). A file whose length stays has only its changed bytes written;
+// a single run of them needs nothing more. Otherwise the old and new bytes from the first
+// change on go first to a journal (SaveJournal), and the file is rewritten from there, cut to
+// its new length once the rest is written, and synced. Each name must still lead to the file
+// written, or the save was moved aside by another program. A failed write puts back what
+// every file held; a file that cannot be put back keeps its journal, for the next start. The
+// checks are those of replaceFile. Not atomic: the normal path is FileReplacement.
 InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error);
 
 // Refuses two places that are one file (a link, or a second name of it), naming both; the
@@ -296,10 +299,15 @@ enum class SaveStep {
     FirstPlaced,   // var.ini put in place, before the LSP file is
     LockOpened,    // a lock file opened, before it is locked
     LockFileMade,  // a new lock file made, before it is given its owner and put under its name
+    JournalKept,   // in place: the journals of the files written and synced, before any file is touched
+    InPlaceWritten, // in place: every file written and synced, before their names are looked at again
 };
 // Test hook: called with each step as a save reaches it.
 void setSaveStepHook(std::function<void(SaveStep)> hook);
 void runSaveStep(SaveStep step);
+// Test hook: called before each write into a file written in place (a save's, its undoing, or
+// a start putting a file back), with the file and the bytes about to go at offset.
+void setInPlaceWriteHook(std::function<void(int fd, qint64 offset, QByteArrayView bytes)> hook);
 
 // Marks a file the calling process has locked (flock) as held by a save, as the save lock
 // does: a wait for it is then said to be a wait for another save. Plain system calls only.

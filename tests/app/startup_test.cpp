@@ -1,7 +1,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/fileplace.h"
+#include "platform/savejournal.h"
 #include "shell/windows.h"
+#include "support/core/coresupport.h"
 #include "support/ui/appsession.h"
 
 using shell::Window;
@@ -101,5 +104,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, CatalogueMissing,
                          ::testing::Values(MissingCatalogue{"catalogue_removed", false},
                                            MissingCatalogue{"pelvor_ini_removed", true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+class InterruptedSave : public AppSession {};
+
+// A save cut off while it wrote var.ini in place is put back before start-up reads var.ini: the
+// program speaks the language the whole file names, and says once what it did.
+TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
+{
+    testsupport::TempFolder states;
+    testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
+    install.useLanguage(QStringLiteral("ENG"));
+    const QByteArray old = install.read(install.varIni());
+    const QByteArray saved = "[Var_gene]\r\nx_lang=FRA\r\nx_added=1\r\n";
+    const qsizetype from = old.indexOf("ENG");
+    {
+        // The journal is kept and the file half-written when the save dies.
+        const platform::FilePlace place = platform::FilePlace::find(install.pathText(install.varIni()));
+        platform::SaveJournal journal;
+        QString error;
+        ASSERT_TRUE(journal.keep(place, place.info(), from, QByteArrayView(old).sliced(from),
+                                 QByteArrayView(saved).sliced(from), &error))
+            << qPrintable(error);
+        QFile file(install.native(install.varIni()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(from));
+        file.write("FR"); // x_lang=FRG
+    }
+
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(install.read(install.varIni()), old);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("Interrupted save"));
+    EXPECT_EQ(prompter.messages()[0].text,
+              QString::fromUtf8("The save of “%1” was interrupted while it was being written: its old text has been "
+                                "put back.")
+                  .arg(install.pathText(install.varIni())));
+    EXPECT_TRUE(states.entries(QStringLiteral("dremlin")).isEmpty());
+}
 
 } // namespace

@@ -414,7 +414,10 @@ namespace {
 // A child process that runs as the given user (when not root).
 bool becomeUser(uid_t user)
 {
-    return user == 0 || (::setgid(user) == 0 && ::setuid(user) == 0);
+    if (user == 0)
+        return true;
+    testsupport::useStateHomeOf(user);
+    return ::setgid(user) == 0 && ::setuid(user) == 0;
 }
 
 pid_t saveInChild(const lsp::SaveFiles& files, int startAfterReading = -1, uid_t user = 0)
@@ -920,15 +923,20 @@ TEST(SaveFiles, AFileThatCouldNotBePutBackIsToldAsDamaged)
     folder.write(Ini, longIni.iniBytes());
     folder.write(Lsp, SaveRun{1, 2, 10}.lspBytes());
     // var.ini becomes short and the LSP long: the LSP fails at the limit, and the old var.ini
-    // cannot be written back past it either.
+    // cannot be written back past it either. The limit comes once both old texts are kept.
     lsp::SaveFiles files = SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini));
     files.iniWrites = SaveRun{2, 40, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)).iniWrites;
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     QString error;
     lsp::SaveState state = lsp::SaveState::BothWritten;
     {
-        lsptest::FileSizeLimit limit(4096);
+        std::optional<lsptest::FileSizeLimit> limit;
+        platform::setSaveStepHook([&](platform::SaveStep step) {
+            if (step == platform::SaveStep::JournalKept)
+                limit.emplace(4096);
+        });
         EXPECT_FALSE(saveAsUser(folder, files, &error, &state));
+        platform::setSaveStepHook(nullptr);
     }
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(state, lsp::SaveState::FileDamaged);

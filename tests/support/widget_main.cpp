@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "forms/look.h"
+#include "support/core/coresupport.h"
+
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The toolkit, the font libraries and the platform plugin keep what they allocate until the
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
     // A caret that blinks makes a picture of a window depend on the moment it is taken; tests
     // compare pictures taken at moments a busy machine moves apart.
     QApplication::setCursorFlashTime(0);
+    testsupport::useStateHomeOf(::geteuid());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

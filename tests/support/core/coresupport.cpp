@@ -208,6 +208,23 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name.constData());
 }
 
+QString stateHomeOf(uid_t user)
+{
+    // Others pass through to their own folder in it, and see nothing else.
+    static QTemporaryDir base;
+    static const bool passable = ::chmod(QFile::encodeName(base.path()).constData(), 0711) == 0;
+    const QString home = base.path() + QStringLiteral("/user-") + QString::number(user);
+    const QByteArray native = QFile::encodeName(home);
+    if (passable && ::mkdir(native.constData(), 0700) == 0 && ::chown(native.constData(), user, user) != 0)
+        qWarning("the state folder of user %u cannot be given to them", unsigned(user));
+    return home;
+}
+
+void useStateHomeOf(uid_t user)
+{
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHomeOf(user)));
+}
+
 HangGuard::HangGuard(unsigned seconds)
 {
     ::alarm(seconds);

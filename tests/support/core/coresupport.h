@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <sys/types.h>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,14 @@ private:
     QByteArray m_name;
     std::optional<QByteArray> m_previous;
 };
+
+// A user's own state folder (where saves keep their journals), in one folder the test program
+// makes for its run: a test never touches the state folder of whoever runs it. Made on first
+// use, owned by the user, mode 0700 (another user's needs root). useStateHomeOf points
+// $XDG_STATE_HOME at it; each test program's main does so for the user it runs as, and a child
+// process does so when it becomes another user.
+QString stateHomeOf(uid_t user);
+void useStateHomeOf(uid_t user);
 
 // Ends the test program (SIGALRM) when a test has not finished within the time: a read or
 // a save that waits for ever fails the run instead of holding it up.
