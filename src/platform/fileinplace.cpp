@@ -96,6 +96,25 @@ bool stillNamed(const InPlace& file)
            && sameFile(named, file.info);
 }
 
+// A write refused before its first byte (a full disk, a size limit) leaves the file as it was:
+// it needs nothing put back, and is no damaged file.
+bool stillAsItWas(const InPlace& file)
+{
+    struct stat now {};
+    if (::fstat(file.fd.get(), &now) != 0 || now.st_size != off_t(file.old.size()))
+        return false;
+    const QByteArrayView tail = QByteArrayView(file.old).sliced(file.from);
+    QByteArray read(tail.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < read.size()) {
+        const ssize_t n = ::pread(file.fd.get(), read.data() + done, size_t(read.size() - done), off_t(file.from + done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return read == tail;
+}
+
 } // namespace
 
 namespace fileops {
@@ -214,7 +233,7 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
     InPlaceResult result = InPlaceResult::NothingWritten;
     for (std::size_t j = open.size(); j-- > 0;) {
         InPlace& file = open[j];
-        if (!file.touched || rewrite(file, file.old, false)) {
+        if (!file.touched || stillAsItWas(file) || rewrite(file, file.old, false)) {
             file.journal.remove();
             continue;
         }

@@ -945,6 +945,35 @@ TEST(SaveFiles, AFileThatCouldNotBePutBackIsToldAsDamaged)
     EXPECT_EQ(folder.read(Lsp), (SaveRun{1, 2, 10}).lspBytes());
 }
 
+// A write refused before its first byte leaves the file as it was, even where putting it back
+// would fail the same way: nothing was written, and the save says so, not that a file may be
+// damaged.
+TEST(SaveFiles, AnInPlaceWriteRefusedBeforeItsFirstByteLeavesBothFilesAsTheyWere)
+{
+    TempFolder folder;
+    const SaveRun old{1, 40, 200};
+    folder.write(Ini, old.iniBytes());
+    folder.write(Lsp, old.lspBytes());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    QString error;
+    lsp::SaveState state = lsp::SaveState::BothWritten;
+    {
+        std::optional<lsptest::FileSizeLimit> limit;
+        platform::setSaveStepHook([&](platform::SaveStep step) {
+            if (step == platform::SaveStep::JournalKept)
+                limit.emplace(8);
+        });
+        EXPECT_FALSE(saveAsUser(folder, SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini)),
+                                &error, &state));
+        platform::setSaveStepHook(nullptr);
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_EQ(state, lsp::SaveState::NothingWritten) << qPrintable(error);
+    EXPECT_FALSE(error.contains(QStringLiteral("n'a pas pu être remis"))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), old.iniBytes());
+    EXPECT_EQ(folder.read(Lsp), old.lspBytes());
+}
+
 // ---- Two names of one file -------------------------------------------------------------------
 
 TEST(SaveFiles, TwoNamesOfOneFileAreRefusedWithNothingWritten)
