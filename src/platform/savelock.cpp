@@ -25,6 +25,7 @@ namespace {
 
 int g_lockWait = 5000;
 std::function<void(bool)> g_waitNotice;
+int g_lockRefusal = 0;
 
 // The lock of the saves into a folder: a file of the user's own that no one else may open.
 constexpr char LockName[] = ".dremlin-lock";
@@ -155,7 +156,7 @@ bool mayBeWrittenInPlace(const FilePlace& place)
 void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const QByteArray& name, QString* error)
 {
     runSaveStep(SaveStep::LockOpened);
-    if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((g_lockRefusal != 0 && (errno = g_lockRefusal)) || ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
         const int errorNumber = errno;
         if (errorNumber == EWOULDBLOCK || errorNumber == EINTR) {
             attempt.result = errorNumber == EINTR ? Attempt::Again : Attempt::Busy;
@@ -472,6 +473,11 @@ bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
             return done(false);
     }
     return done(true);
+}
+
+void setLockRefusal(int errorNumber)
+{
+    g_lockRefusal = errorNumber;
 }
 
 void setSaveLockWait(int milliseconds)

@@ -305,6 +305,9 @@ enum class SaveStep {
 // Test hook: called with each step as a save reaches it.
 void setSaveStepHook(std::function<void(SaveStep)> hook);
 void runSaveStep(SaveStep step);
+// Test hook: the save lock is refused with this system error (0: locks work), as a disk
+// that offers no locks refuses it.
+void setLockRefusal(int errorNumber);
 // Test hook: called before each write into a file written in place (a save's, its undoing, or
 // a start putting a file back), with the file and the bytes about to go at offset.
 void setInPlaceWriteHook(std::function<void(int fd, qint64 offset, QByteArrayView bytes)> hook);

@@ -1430,3 +1430,18 @@ TEST(SaveFiles, AUtf16VarIniWithAnOddByteCountIsRefusedAsDamaged)
         EXPECT_EQ(entries(folder.path()), QStringList{Ini});
     }
 }
+
+// A disk that offers no locks: the save says so in words and leaves no lock file of its own.
+TEST(SaveFiles, ADiskWithoutLocksIsSaidSoAndKeepsNoLockFile)
+{
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    platform::setLockRefusal(ENOLCK);
+    QString error;
+    const bool saved = save(sectionSave(folder, Lsp, "Var_arm", 1), &error);
+    platform::setLockRefusal(0);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(QStringLiteral("ne permet pas de verrouiller un fichier"))) << qPrintable(error);
+    EXPECT_EQ(folder.entries(), QStringList{Ini});
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+}
