@@ -102,7 +102,7 @@ struct LoadCase {
     std::vector<const char*> off;
 };
 
-TEST_F(ArmaturePage, LoadStepTestsEachStoredValueAsSpecified)
+TEST_F(ArmaturePage, EachStoredValueChoosesItsOptionOrKeepsTheDesignChoice)
 {
     // clang-format off
     const LoadCase cases[] = {
