@@ -622,6 +622,21 @@ TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsE
 
 // ---- Controls outside the window and saves the user must mend ----------------------------
 
+// The settings out of reach that go back to their defaults are named as the window names
+// them in the program's language, design captions without a legend of their own included.
+TEST_F(GeneralPage, TheResetMessageNamesEachSettingInTheProgramsLanguage)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    auto* page = open(QStringLiteral("[Var_gene]\nx_lang=ENG\nx_ht_gcc=haute\nx_color_gcc=rouge\n"));
+    ASSERT_TRUE(page);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QStringList lines = prompter.messages()[0].text.split(u'\n');
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("“%1” (x_ht_gcc): outside the window").arg(legend("ENG", 294)),
+                                         QStringLiteral("“%1” (x_color_gcc): outside the window").arg(legend("ENG", 785))}));
+}
+
 TEST_F(GeneralPage, TheTabKeyPassesOverTheControlsOutsideTheWindow)
 {
     auto* page = open(QStringLiteral("[Var_gene]\nosmocfg1=7\nx_color_gcc=rouge\n"));
