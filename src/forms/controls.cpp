@@ -250,13 +250,25 @@ void LineControl::paintEvent(QPaintEvent*)
     // ones. Drawn as blocks of whole pixels, snapped to the screen's pixels, they stay joined at
     // a fractional scale, where pen edges halfway between device pixels would leave seams; a
     // thick stroke covers every device pixel it touches, so that it meets the slanted ones too.
+    const bool thick = m_width > 1;
     if (from.x() == to.x() || from.y() == to.y()) {
-        fillWhole(painter, wholePixelsOfLine(from, to, m_width), m_color, m_width > 1 ? Snap::Outward : Snap::Nearest);
-        return;
+        fillWhole(painter, wholePixelsOfLine(from, to, m_width), m_color, thick ? Snap::Outward : Snap::Nearest);
+        if (!thick)
+            return;
     }
-    QPen pen(m_color, m_width, Qt::SolidLine, m_width > 1 ? Qt::FlatCap : Qt::SquareCap);
-    painter.setPen(pen);
+    // A wide pen ends round, as the platform's do: the strokes of a filled arrowhead cover the
+    // corners between them. The ends are also drawn as whole discs, centred as the pen is (an
+    // odd width has its spare pixel to the right and below): a round cap alone is a polygon
+    // inside its circle, which leaves single pixels empty where two strokes' corners meet.
+    painter.setPen(QPen(m_color, m_width, Qt::SolidLine, thick ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
     painter.drawLine(from, to);
+    if (!thick)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    const qreal spare = m_width % 2 ? 0.5 : 0.0;
+    for (const QPoint end : {from, to})
+        painter.drawEllipse(QPointF(end) + QPointF(spare, spare), m_width / 2.0, m_width / 2.0);
 }
 
 // ---- ShapeControl -----------------------------------------------------------------------

@@ -26,6 +26,7 @@ namespace forms {
 namespace {
 
 const char* const kSizedToCaption = "sizedToCaption";
+const char* const kDesignCaption = "designCaption";
 
 } // namespace
 
@@ -475,6 +476,7 @@ QWidget* Form::create(const Control& row, QWidget* container)
     }
     }
     widget->setGeometry(geometry);
+    widget->setProperty(kDesignCaption, row.caption);
     return widget;
 }
 
@@ -659,6 +661,11 @@ void Form::setCaption(QWidget* control, const QString& caption)
         tabs->setCaption(caption);
     else
         control->setWindowTitle(caption);
+}
+
+QString Form::designCaption(const QWidget* control)
+{
+    return control->property(kDesignCaption).toString();
 }
 
 QString Form::caption(const QWidget* control)

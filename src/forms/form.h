@@ -202,6 +202,8 @@ public:
     // The caption of a label, button, check box, option button or frame.
     static void setCaption(QWidget* control, const QString& caption);
     static QString caption(const QWidget* control);
+    // The caption the design gives the control, whatever it shows now.
+    static QString designCaption(const QWidget* control);
 
 private:
     [[noreturn]] void missingControl(const QString& name, const char* kind) const;

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 
 #include "forms/look.h"
-#include "platform/paths.h"
 
 namespace forms {
 
@@ -48,7 +47,7 @@ QString qtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-QString QtFilePicker::openFile(const QString& title, const QString& filter, const QString& preset)
+QString QtFilePicker::openFile(const QString& title, const QString& filter, const QString& folder, const QString& name)
 {
     useToolkitTexts();
     QFileDialog dialog(QApplication::activeWindow(), title);
@@ -60,12 +59,9 @@ QString QtFilePicker::openFile(const QString& title, const QString& filter, cons
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(qtFilter(filter));
-    if (!preset.isEmpty()) {
-        if (const auto native = platform::nativePath(preset))
-            dialog.selectFile(*native);
-        else
-            dialog.selectFile(preset);
-    }
+    dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

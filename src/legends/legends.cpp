@@ -111,7 +111,8 @@ QString trimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// The debugging stop of the original has no meaning for users: Yes ends the program.
+// The question offers to debug the code; there is no debugger to start here, so Yes ends the
+// program, and No carries on with the texts that could be read.
 void askToDebug(const QString& question)
 {
     if (platform::prompter().askYesNo(Title, question))

@@ -14,6 +14,11 @@ QString say(const char* french, const char* english)
     return QString::fromUtf8(g_french ? french : english);
 }
 
+bool speaksFrench()
+{
+    return g_french;
+}
+
 QString quoted(const QString& text)
 {
     return say("« %1 »", "“%1”").arg(text);

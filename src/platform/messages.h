@@ -7,6 +7,8 @@ namespace platform {
 // The program's own messages, which no catalogue carries: French while the program speaks
 // French, English in every other language.
 QString say(const char* french, const char* english);
+// Whether say() gives the French text.
+bool speaksFrench();
 
 // A text quoted as the program's language quotes: « text » in French, “text” in English. For
 // the parts of a message built outside say(), so that a message never mixes both kinds.

@@ -1,9 +1,13 @@
 #include "platform/prompter.h"
 
 #include "platform/messages.h"
+#include "platform/paths.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -27,7 +31,7 @@ public:
 
 class SilentFilePicker final : public FilePicker {
 public:
-    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override { return QString(); }
 };
 
 SilentPrompter g_silentPrompter;
@@ -62,6 +66,35 @@ FilePicker& filePicker()
 void setFilePicker(FilePicker* picker)
 {
     g_picker = picker;
+}
+
+PickerStart pickerStart(const QString& pathText)
+{
+    PickerStart start{QDir::homePath(), pathText};
+    // The name is what follows the last separator or a drive's colon, whichever form the text has.
+    const qsizetype cut = std::max({pathText.lastIndexOf(u'\\'), pathText.lastIndexOf(u'/'),
+                                    namesLocalFile(pathText) ? qsizetype(-1) : pathText.indexOf(u':')});
+    start.name = pathText.mid(cut + 1);
+    // A relative text names a file of whatever folder the program was started in: none the user
+    // would look in.
+    if (const auto native = nativePath(pathText); native && QDir::isAbsolutePath(*native)) {
+        const QFileInfo file(*native);
+        if (file.dir().exists())
+            start.folder = file.absolutePath();
+    }
+    return start;
+}
+
+QString pickFile(const QString& title, const QString& filter, const QString& pathText)
+{
+    const PickerStart start = pickerStart(pathText);
+    const QString chosen = filePicker().openFile(title, filter, start.folder, start.name);
+    if (chosen.isEmpty())
+        return pathText;
+    const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    if (cleaned(chosen) == cleaned(QDir(start.folder).filePath(start.name)))
+        return pathText;
+    return chosen;
 }
 
 void quitProgram()

@@ -20,9 +20,24 @@ public:
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
-    // Returns the chosen file name, or an empty text when the dialog was cancelled.
-    virtual QString openFile(const QString& title, const QString& filter, const QString& preset) = 0;
+    // Shows the dialog in folder (a native folder) with name in its name box. Returns the
+    // native path of the file it gives back (folder/name when confirmed as it opened), or an
+    // empty text when it was cancelled.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) = 0;
 };
+
+// Where the dialog for a field's path text opens: the folder of the file the text names where
+// that folder exists here, otherwise the user's home folder; and the file's name alone, for
+// the name box.
+struct PickerStart {
+    QString folder, name;
+};
+PickerStart pickerStart(const QString& pathText);
+
+// Asks the file picker for a file in place of pathText. Returns the chosen file, or pathText
+// unchanged when the dialog was cancelled or confirmed without a file chosen: a path text
+// that names no file here is never joined to a folder.
+QString pickFile(const QString& title, const QString& filter, const QString& pathText);
 
 // Tells the user that a file the program reads is there but cannot be read (problem, as
 // readFileBytes gives it) and what the program does instead (by default, carry on as if the

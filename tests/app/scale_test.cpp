@@ -1,9 +1,13 @@
 #include <QImage>
+#include <QPolygonF>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "app/pagetable.h"
 #include "forms/controls.h"
+#include "forms/twips.h"
 #include "pages/template/settingspage.h"
 #include "support/ui/appsession.h"
 
@@ -27,6 +31,19 @@ template <class T> QList<T*> shownOnPage(QWidget* page)
 }
 
 class Drawing : public uitest::AppSession {};
+
+// A line of a page's design, in the page's logical pixels.
+QLineF designedLine(const char* word, const forms::Form* page, const char* name)
+{
+    const auto entry = std::find_if(app::pages().begin(), app::pages().end(), [&](const app::PageEntry& e) {
+        return e.word && qstrcmp(e.word, word) == 0;
+    });
+    const forms::Design design = entry->design();
+    const auto row = std::find_if(design.begin(), design.end(), [&](const forms::Control& c) { return c.name == QLatin1String(name); });
+    const QWidget* container = page->control(QLatin1String(name))->parentWidget();
+    const auto at = [&](int x, int y) { return QPointF(container->mapTo(page, QPoint(forms::px(x), forms::px(y)))); };
+    return QLineF(at(row->left, row->top), at(row->width, row->height));
+}
 
 // The sketches are strokes side by side, each its own line control; the frames' borders lie
 // on the frames' edges. On a screen scaled to a fraction, edges fall between device pixels:
@@ -105,6 +122,56 @@ TEST_F(Drawing, SketchesAndFrameBordersAreWholeAtTheDesktopsScale)
             EXPECT_TRUE(lined(QPoint(right, middle), QPoint(-1, 0))) << qPrintable(name) << ": right";
             EXPECT_TRUE(lined(QPoint((left + right) / 2, bottom), QPoint(0, -1))) << qPrintable(name) << ": bottom";
         }
+        shell::unloadAll();
+        uitest::settle();
+    }
+}
+
+// A filled arrowhead is its two slanted edges and the closing line, with thick strokes laid
+// side by side between them. Wide pens end round, so the strokes cover the corners between
+// them: every device pixel inside the outline is drawn, from where the fill strokes begin (nearer
+// the tip, the edges' own strokes meet).
+TEST_F(Drawing, FilledArrowheadsAreSolidAtTheDesktopsScale)
+{
+    const double scale = desktopScale();
+    const struct {
+        const char* word;
+        int tab;
+    } cases[] = {{"VPrefa", 1}, {"VRipa", 1}, {"VArm", 2}};
+    const QRgb ink = qRgb(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " at " + std::to_string(scale));
+        auto* page = openPage<page::SettingsPage>(c.word);
+        ASSERT_TRUE(page);
+        page->tabControl()->setTab(c.tab);
+        uitest::settle();
+        const QLineF upper = designedLine(c.word, page, "Line6(4)");
+        const QLineF lower = designedLine(c.word, page, "Line6(5)");
+        ASSERT_EQ(upper.p1(), lower.p1()) << "both edges start at the tip";
+        const QPolygonF outline({upper.p1(), upper.p2(), lower.p2()});
+        qreal fillStart = upper.p2().x();
+        for (const char* stroke : {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}) {
+            ASSERT_TRUE(page->control(QLatin1String(stroke))->isVisible()) << stroke << ": the head is filled";
+            const QLineF line = designedLine(c.word, page, stroke);
+            fillStart = std::min({fillStart, line.x1(), line.x2()});
+        }
+
+        const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect device = QRectF(outline.boundingRect().topLeft() * scale, outline.boundingRect().size() * scale).toAlignedRect();
+        int inside = 0;
+        QStringList holes;
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            for (int x = device.left(); x <= device.right(); ++x) {
+                const QPointF centre((x + 0.5) / scale, (y + 0.5) / scale);
+                if (centre.x() < fillStart || !outline.containsPoint(centre, Qt::OddEvenFill))
+                    continue;
+                ++inside;
+                if (shot.pixel(x, y) != ink)
+                    holes << QStringLiteral("%1,%2").arg(x).arg(y);
+            }
+        EXPECT_GT(inside, 400 * scale * scale) << "the head is measured";
+        EXPECT_EQ(holes.size(), 0) << "device pixels left empty: " << qPrintable(holes.mid(0, 12).join(QStringLiteral("; ")));
+        uitest::screenshot(page, QStringLiteral("%1_arrow_scale%2").arg(QLatin1String(c.word)).arg(scale));
         shell::unloadAll();
         uitest::settle();
     }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QListView>
 #include <QMenu>
 #include <memory>
@@ -386,7 +387,7 @@ TEST(QtFilePicker, TakesANameThatNoFileHasYet)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     forms::QtFilePicker picker;
-    EXPECT_EQ(picker.openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QString()), wanted);
+    EXPECT_EQ(picker.openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), folder.path(), QString()), wanted);
     EXPECT_TRUE(anyFile);
 }
 
@@ -497,7 +498,7 @@ TEST(ToolkitTexts, FollowTheProgramsLanguageThroughEverySwitch)
             uitest::screenshot(dialog, QStringLiteral("filedialog_%1").arg(QLatin1String(c.code)));
             dialog->reject();
         });
-        forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QString());
+        forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), QDir::homePath(), QString());
         EXPECT_EQ(fileType, QString::fromUtf8(c.fileType)) << c.code;
     }
 }
@@ -540,7 +541,7 @@ TEST(QtFilePicker, ShowsEachDescriptionOnceAndMatchesEitherCase)
         dialog->reject();
     });
     forms::QtFilePicker().openFile(QStringLiteral("Choix"), QStringLiteral("Programmes (*.exe)|*.exe|Tous (*.*)|*.*"),
-                                   folder.pathText(QStringLiteral("b.exe")));
+                                   folder.path(), QStringLiteral("b.exe"));
     EXPECT_EQ(filters, (QStringList{"Programmes (*.exe)", "Tous (*.*)"}));
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"A.EXE", "b.exe", "c.Exe"}));

@@ -9,22 +9,15 @@ namespace page {
 
 void PickFilePath(CommonDialog& dialog, QLineEdit* field, int titleLegend, int filterLegend)
 {
-    dialog.fileName = field->text();
-    const QString title = legends::GetLegends(titleLegend);
-    const QString filter = legends::GetLegends(filterLegend);
-    const QString chosen = platform::filePicker().openFile(title, filter, dialog.fileName);
-    if (chosen.isEmpty())
-        return;
-    dialog.fileName = chosen;
-    field->setText(chosen);
+    dialog.fileName = platform::pickFile(legends::GetLegends(titleLegend), legends::GetLegends(filterLegend), field->text());
+    if (dialog.fileName != field->text())
+        field->setText(dialog.fileName);
 }
 
 void ShowPickedFile(CommonDialog& dialog, const QString& title, const QString& filter)
 {
     // The dialog still holds the last name it had on this page.
-    const QString chosen = platform::filePicker().openFile(title, filter, dialog.fileName);
-    if (!chosen.isEmpty())
-        dialog.fileName = chosen;
+    dialog.fileName = platform::pickFile(title, filter, dialog.fileName);
     platform::prompter().information(QStringLiteral("Sélecteur de fichiers"),
                                      QStringLiteral("Vous avez choisi : ") + dialog.fileName);
 }

@@ -12,8 +12,9 @@ struct CommonDialog {
     QString fileName;
 };
 
-// Presets the dialog to the field's text and puts the chosen name into the field; a
-// cancelled dialog leaves the field as it was. Title and filter are legends.
+// Presets the dialog to the field's text and puts the chosen name into the field; a dialog
+// cancelled or confirmed without a file chosen leaves the field as it was. Title and filter
+// are legends.
 void PickFilePath(CommonDialog& dialog, QLineEdit* field, int titleLegend, int filterLegend);
 
 // Shows the dialog with a fixed title and filter and only tells which name it holds.

@@ -332,6 +332,22 @@ QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget*
     return say("hors de la fenêtre", "outside the window");
 }
 
+// A caption a control shows, as the program's language has it. The design's captions are
+// French; a control that no legend captions keeps its own in every language, and then its
+// translation is what another control of the window that had the same caption shows now.
+// Without one, the caption is left out: a message never mixes two languages.
+QString inProgramLanguage(const forms::Form& form, const QWidget* control, const QString& shown)
+{
+    if (platform::speaksFrench() || shown != forms::Form::designCaption(control))
+        return shown;
+    for (const QWidget* other : form.findChildren<QWidget*>()) {
+        const QString now = forms::Form::caption(other);
+        if (other != control && forms::Form::designCaption(other) == shown && !now.isEmpty() && now != shown)
+            return now;
+    }
+    return {};
+}
+
 // A caption as a message names it: without its access-key mark, quoted.
 QString quotedCaption(const QString& caption)
 {
@@ -351,8 +367,8 @@ QStringList placeOf(const forms::Form& form, const QWidget* control)
     }
     for (const QWidget* w = control->parentWidget(); w && w != &form; w = w->parentWidget()) {
         if (auto* frame = qobject_cast<const forms::FrameBox*>(w)) {
-            if (!frame->title().isEmpty()) {
-                parts.insert(tabs ? 1 : 0, frame->title());
+            if (const QString title = inProgramLanguage(form, frame, frame->title()); !title.isEmpty()) {
+                parts.insert(tabs ? 1 : 0, title);
                 break;
             }
         }
@@ -367,15 +383,16 @@ QStringList placeOf(const forms::Form& form, const QWidget* control)
 QString describe(const forms::Form& form, const QWidget* control, const QString& seenAs, const QString& unlabelled)
 {
     QStringList parts = placeOf(form, control);
-    QString own = forms::Form::caption(control);
+    QString own = inProgramLanguage(form, control, forms::Form::caption(control));
     if (own.isEmpty()) {
         const Label label = labelOf(form, control);
         if (label.label)
-            own = label.label->text();
+            own = inProgramLanguage(form, label.label, label.label->text());
         // A shared row label names the field with what tells it from the others of its line.
         if (label.shared && (!seenAs.isEmpty() || label.column)) {
-            parts << quotedCaption(own);
-            own = !seenAs.isEmpty() ? seenAs : label.column->text();
+            if (!own.isEmpty())
+                parts << quotedCaption(own);
+            own = !seenAs.isEmpty() ? seenAs : inProgramLanguage(form, label.column, label.column->text());
         }
     }
     if (own.isEmpty())

@@ -475,7 +475,8 @@ TEST_F(GeneralPage, EachProgramButtonPicksThePathOfTheBoxAtItsRight)
     ASSERT_EQ(filePicker.requests().size(), 3);
     EXPECT_EQ(filePicker.requests()[0].title, legend("FRA", 795));
     EXPECT_EQ(filePicker.requests()[0].filter, legend("FRA", 797));
-    EXPECT_EQ(filePicker.requests()[0].preset, QStringLiteral("C:\\WINNT\\NOTEPAD.EXE"));
+    EXPECT_EQ(filePicker.requests()[0].folder, QDir::homePath()) << "C:\\WINNT names no folder here";
+    EXPECT_EQ(filePicker.requests()[0].name, QStringLiteral("NOTEPAD.EXE"));
     EXPECT_EQ(filePicker.requests()[1].title, legend("FRA", 796));
     EXPECT_EQ(filePicker.requests()[2].title, legend("FRA", 798));
     EXPECT_EQ(text(page, "Text14"), QStringLiteral("/opt/outils/bloc-notes"));
@@ -488,6 +489,112 @@ TEST_F(GeneralPage, EachProgramButtonPicksThePathOfTheBoxAtItsRight)
     EXPECT_TRUE(written.contains("(setq path_win4 \"/opt/outils/bloc-notes\") ;Emplacement du bloc-notes\r\n"));
     EXPECT_TRUE(written.contains("(setq path_win6 \"/opt/lecteur\") ;"));
     EXPECT_TRUE(written.contains("(setq path_win5 \"\") ;"));
+}
+
+// The golden copy of a defaults save (var.ini or the LSP file) with some program paths
+// changed, as the page writes them.
+QByteArray defaultsWithPaths(const char* name, const std::vector<std::pair<const char*, QString>>& paths)
+{
+    QByteArray bytes = golden::read("general", name);
+    const bool lspFile = QByteArray(name).endsWith(".lsp");
+    for (const auto& [key, path] : paths) {
+        const QByteArray start = lspFile ? "(setq " + QByteArray(key) + " \"" : "\r\n" + QByteArray(key) + "=";
+        const qsizetype from = bytes.indexOf(start) + start.size();
+        const qsizetype to = bytes.indexOf(lspFile ? "\")" : "\r\n", from);
+        bytes.replace(from, to - from, lspFile ? QByteArray(path.toLatin1()).replace("\\", "\\\\") : path.toLatin1());
+    }
+    return bytes;
+}
+
+// A picker confirmed as it opened, no file chosen, gives back the field's text as it was: the
+// paths the page keeps for the add-on mostly name no file here, and none is ever joined to a
+// folder. The dialog opens in the folder of the field's file where it exists, else at home.
+TEST_F(GeneralPage, ProgramPickersConfirmedWithoutAChoiceKeepTheirPathsAndOkSavesThemUnchanged)
+{
+    useLocale("en_US");
+    const QString tools = install.root() + QStringLiteral("/outils");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    const QString home = QDir::homePath();
+    const struct {
+        const char* button;
+        const char* field;
+        const char* key;
+        QString typed; // null: the loaded default
+        QString folder, name;
+    } cases[] = {
+        {"Command1", "Text11", "path_win1", {}, home, "EXPLORER.EXE"},
+        {"Command2", "Text12", "path_win2", "\\\\serveur\\outils\\calc.exe", home, "calc.exe"},
+        {"Command3", "Text13", "path_win3", install.root() + "\\absent\\wordpad.exe", home, "wordpad.exe"},
+        {"Command5", "Text15", "path_win5", QString(tools).replace(u'/', u'\\') + "\\perso.exe", tools, "perso.exe"},
+        {"Command6", "Text18", "path_win6", QStringLiteral(""), home, ""},
+    };
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(5);
+    std::vector<std::pair<const char*, QString>> changed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = page->get<QLineEdit>(c.field);
+        if (!c.typed.isNull()) {
+            field->setText(c.typed);
+            changed.emplace_back(c.key, c.typed);
+        }
+        const QString before = field->text();
+        filePicker.answerAsOpened();
+        uitest::click(page, c.button);
+        EXPECT_EQ(field->text(), before);
+        ASSERT_FALSE(filePicker.requests().isEmpty());
+        EXPECT_EQ(filePicker.requests().constLast().folder, c.folder);
+        EXPECT_EQ(filePicker.requests().constLast().name, c.name);
+    }
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_EQ(install.read(lsp()), defaultsWithPaths("defaults.lsp", changed));
+    EXPECT_EQ(install.read(install.varIni()), defaultsWithPaths("defaults_var_point.ini", changed));
+}
+
+// The same with the toolkit's dialog: Enter in it, nothing chosen, gives back the field's text.
+TEST_F(GeneralPage, TheFileDialogConfirmedByEnterWithoutAChoiceGivesBackTheFieldsText)
+{
+    useLocale("en_US");
+    const QString tools = install.root() + QStringLiteral("/outils");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    const QString ownProgram = QString(tools).replace(u'/', u'\\') + QStringLiteral("\\perso.exe");
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(5);
+    page->get<QLineEdit>("Text15")->setText(ownProgram);
+    forms::QtFilePicker dialogs;
+    platform::setFilePicker(&dialogs);
+    const struct {
+        const char* button;
+        const char* field;
+        QString folder;
+    } cases[] = {{"Command1", "Text11", QDir::homePath()}, {"Command5", "Text15", tools}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString before = text(page, c.field);
+        QString openedIn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QTimer::singleShot(5000, dialog, &QDialog::reject); // should Enter not close it
+            openedIn = dialog->directory().absolutePath();
+            // The key goes where the user's would: to the dialog's focused name box.
+            if (QTest::qWaitForWindowActive(dialog) && dialog->focusWidget())
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        });
+        uitest::click(page, c.button);
+        EXPECT_EQ(openedIn, c.folder);
+        EXPECT_EQ(text(page, c.field), before);
+    }
+    platform::setFilePicker(&filePicker);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    const std::vector<std::pair<const char*, QString>> changed{{"path_win5", ownProgram}};
+    EXPECT_EQ(install.read(lsp()), defaultsWithPaths("defaults.lsp", changed));
+    EXPECT_EQ(install.read(install.varIni()), defaultsWithPaths("defaults_var_point.ini", changed));
 }
 
 TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsEdits)
@@ -517,6 +624,21 @@ TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsE
 }
 
 // ---- Controls outside the window and saves the user must mend ----------------------------
+
+// The settings out of reach that go back to their defaults are named as the window names
+// them in the program's language, design captions without a legend of their own included.
+TEST_F(GeneralPage, TheResetMessageNamesEachSettingInTheProgramsLanguage)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    auto* page = open(QStringLiteral("[Var_gene]\nx_lang=ENG\nx_ht_gcc=haute\nx_color_gcc=rouge\n"));
+    ASSERT_TRUE(page);
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QStringList lines = prompter.messages()[0].text.split(u'\n');
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("“%1” (x_ht_gcc): outside the window").arg(legend("ENG", 294)),
+                                         QStringLiteral("“%1” (x_color_gcc): outside the window").arg(legend("ENG", 785))}));
+}
 
 TEST_F(GeneralPage, TheTabKeyPassesOverTheControlsOutsideTheWindow)
 {

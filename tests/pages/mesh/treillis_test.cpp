@@ -213,7 +213,7 @@ struct LoadCase {
     std::vector<const char*> off;
 };
 
-TEST_F(TreillisPage, LoadStepTestsEachStoredValueAsSpecified)
+TEST_F(TreillisPage, EachStoredValueChoosesItsOptionOrKeepsTheDesignChoice)
 {
     // clang-format off
     const LoadCase cases[] = {

@@ -100,7 +100,7 @@ protected:
 
 // ---- Opening and saving ------------------------------------------------------------------
 
-TEST_P(BothPages, OpenInTheSpecifiedDefaultStateAndSaveItByteForByte)
+TEST_P(BothPages, OpenOnTheDefaultsAndSaveThemByteForByte)
 {
     useLocale("fr_FR");
     auto* page = open(sister());
@@ -174,7 +174,7 @@ struct LoadCase {
     std::vector<const char*> off;
 };
 
-TEST_F(SisterPages, LoadStepMatchesEachStoredCodeAsSpecified)
+TEST_F(SisterPages, EachStoredCodeChoosesItsBrandOrPictureOrKeepsTheDesignChoice)
 {
     // clang-format off
     const LoadCase cases[] = {

@@ -102,7 +102,7 @@ struct LoadCase {
     std::vector<const char*> off;
 };
 
-TEST_F(ArmaturePage, LoadStepTestsEachStoredValueAsSpecified)
+TEST_F(ArmaturePage, EachStoredValueChoosesItsOptionOrKeepsTheDesignChoice)
 {
     // clang-format off
     const LoadCase cases[] = {
@@ -192,7 +192,8 @@ TEST_F(ArmaturePage, FileButtonsShareOneDialogThatRemembersTheLastName)
     ASSERT_EQ(filePicker.requests().size(), 3);
     EXPECT_EQ(filePicker.requests()[0].title, QStringLiteral("Choix du répertoire des modèles de barre"));
     EXPECT_EQ(filePicker.requests()[0].filter, QStringLiteral("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"));
-    EXPECT_EQ(filePicker.requests()[1].preset, QStringLiteral("Lst_Logo_PelVOR.dwg"));
+    EXPECT_EQ(filePicker.requests()[1].folder, QDir::homePath());
+    EXPECT_EQ(filePicker.requests()[1].name, QStringLiteral("Lst_Logo_PelVOR.dwg"));
 }
 
 // ---- A var.ini written by hand keeps everything outside the written keys -----------------

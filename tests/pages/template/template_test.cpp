@@ -349,7 +349,7 @@ TEST_F(TemplatePage, FilePickerPresetsTheFieldAndACancelKeepsIt)
     uitest::click(page, "Command3");
     EXPECT_EQ(field->text(), QStringLiteral("/gabarits/autre.dwt"));
     ASSERT_EQ(filePicker.requests().size(), 2);
-    EXPECT_EQ(filePicker.requests()[0].preset, QStringLiteral("Liste de fers.dwt"));
+    EXPECT_EQ(filePicker.requests()[0].name, QStringLiteral("Liste de fers.dwt"));
 }
 
 // ---- The save step's faults, mended: nothing half-written, the page stays open ---------
@@ -561,14 +561,16 @@ TEST_F(TemplatePage, TheShownFileDialogStartsOnTheNameTheDialogLastHeld)
 {
     auto* page = open();
     ASSERT_TRUE(page);
-    filePicker.answer(QStringLiteral("/gabarits/autre.dwt"));
+    const QString chosen = install.root() + QStringLiteral("/autre.dwt");
+    filePicker.answer(chosen);
     uitest::click(page, "Command3");
     filePicker.answer(QString());
     uitest::click(page, "Command5");
     ASSERT_EQ(filePicker.requests().size(), 2);
-    EXPECT_EQ(filePicker.requests()[1].preset, QStringLiteral("/gabarits/autre.dwt"));
+    EXPECT_EQ(filePicker.requests()[1].folder, install.root());
+    EXPECT_EQ(filePicker.requests()[1].name, QStringLiteral("autre.dwt"));
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Vous avez choisi : /gabarits/autre.dwt"));
+    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Vous avez choisi : ") + chosen);
 }
 
 TEST_F(TemplatePage, ARowCanLeaveVarIniToAnEarlierRowOfItsKey)

@@ -158,14 +158,14 @@ RecordingFilePicker::~RecordingFilePicker()
     platform::setFilePicker(nullptr);
 }
 
-QString RecordingFilePicker::openFile(const QString& title, const QString& filter, const QString& preset)
+QString RecordingFilePicker::openFile(const QString& title, const QString& filter, const QString& folder, const QString& name)
 {
-    m_requests.append({title, filter, preset});
+    m_requests.append({title, filter, folder, name});
     if (m_answers.isEmpty()) {
         ADD_FAILURE() << "unexpected file dialog: " << qPrintable(title);
         return QString();
     }
-    return m_answers.dequeue();
+    return m_answers.dequeue().value_or(QDir(folder).filePath(name));
 }
 
 namespace {

@@ -86,20 +86,22 @@ using RecordingPrompter = testsupport::RecordingPrompter;
 class RecordingFilePicker final : public platform::FilePicker {
 public:
     struct Request {
-        QString title, filter, preset;
+        QString title, filter, folder, name;
     };
 
     RecordingFilePicker();
     ~RecordingFilePicker() override;
 
     void answer(const QString& fileName) { m_answers.enqueue(fileName); }
+    // The dialog confirmed as it opened, no file chosen: it gives back its folder and name.
+    void answerAsOpened() { m_answers.enqueue(std::nullopt); }
     const QList<Request>& requests() const { return m_requests; }
     int pendingAnswers() const { return int(m_answers.size()); }
 
-    QString openFile(const QString& title, const QString& filter, const QString& preset) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) override;
 
 private:
-    QQueue<QString> m_answers;
+    QQueue<std::optional<QString>> m_answers;
     QList<Request> m_requests;
 };
 
