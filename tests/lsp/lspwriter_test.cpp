@@ -1408,7 +1408,8 @@ TEST(SaveFiles, AProgramThatHoldsTheLockIsNotCalledASave)
 // characters, where no reading finds them: every save refuses it as damaged and writes nothing.
 TEST(SaveFiles, AUtf16VarIniWithAnOddByteCountIsRefusedAsDamaged)
 {
-    const QByteArray damaged = QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0" "1\0\r\0\n\0x", 25);
+    static const char text[] = "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0" "1\0\r\0\n\0x";
+    const QByteArray damaged(text, sizeof text - 1);
     ASSERT_EQ(damaged.size() % 2, 1);
     const std::pair<const char*, std::function<bool(const QString& ini, const QString& lsp, QString* error)>> saves[] = {
         {"page", [](const QString& ini, const QString& lsp, QString* error) {
