@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 
@@ -75,6 +76,24 @@ namespace fileops {
 int duplicate(int fd)
 {
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+QByteArrayList entriesOf(int folder)
+{
+    QByteArrayList names;
+    // Opened anew for reading: the folder may be held only as a path.
+    Fd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
+    if (!dir)
+        return names;
+    listed.release();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 bool fail(QString* error, const QString& pathText, const QString& reason)

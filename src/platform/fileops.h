@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 
@@ -48,6 +49,9 @@ private:
 
 // A second descriptor of the same open file or folder, or -1.
 int duplicate(int fd);
+// The names in an open folder, without "." and "..", in the system's order; empty when it
+// cannot be listed.
+QByteArrayList entriesOf(int folder);
 
 bool fail(QString* error, const QString& pathText, const QString& reason);
 bool isReadOnly(mode_t mode);

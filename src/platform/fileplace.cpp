@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -101,19 +100,11 @@ QByteArrayList sameButCase(const Fd& folder, const QByteArray& name)
     QByteArrayList found;
     if (!isValidUtf8(name))
         return found;
-    Fd listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
-    if (!dir)
-        return found;
-    listed.release();
     const QString wanted = QString::fromUtf8(name);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray other(entry->d_name);
-        if (other != "." && other != ".." && isValidUtf8(other)
-            && QString::fromUtf8(other).compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const QByteArray& other : fileops::entriesOf(folder.get())) {
+        if (isValidUtf8(other) && QString::fromUtf8(other).compare(wanted, Qt::CaseInsensitive) == 0)
             found.append(other);
     }
-    ::closedir(dir);
     std::sort(found.begin(), found.end());
     return found;
 }

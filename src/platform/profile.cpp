@@ -835,9 +835,9 @@ bool checkWholeUnits(const QString& pathText, const FileToReplace& file, QString
     if (error) {
         *error = fileErrorMessage(
             pathText, say("« %1 » est endommagé (un fichier UTF-16 dont le nombre d'octets est impair) : les nouvelles "
-                          "lignes y seraient décalées d'un octet. Rien n'a été écrit.",
+                          "lignes y seraient décalées d'un octet.",
                           "“%1” is damaged (a UTF-16 file whose byte count is odd): new lines would go into it one "
-                          "byte off. Nothing was written.")
+                          "byte off.")
                           .arg(messagePath(pathText)));
     }
     return false;

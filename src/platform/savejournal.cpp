@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -323,20 +322,11 @@ QList<InterruptedSave> recoverInterruptedSaves()
         return found;
     QList<QByteArray> journals;
     QList<QByteArray> unfinished;
-    {
-        Fd listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        DIR* dir = listed.ok() ? ::fdopendir(listed.get()) : nullptr;
-        if (!dir)
-            return found;
-        listed.release();
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name.endsWith(Unfinished))
-                unfinished.append(name);
-            else if (name.endsWith(Suffix))
-                journals.append(name);
-        }
-        ::closedir(dir);
+    for (const QByteArray& name : entriesOf(folder.get())) {
+        if (name.endsWith(Unfinished))
+            unfinished.append(name);
+        else if (name.endsWith(Suffix))
+            journals.append(name);
     }
     // A journal cut off while it was written: its save had not touched the file yet.
     for (const QByteArray& name : unfinished) {

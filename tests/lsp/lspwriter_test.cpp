@@ -584,16 +584,20 @@ LockHolder otherUsersLock(uid_t user, const QString& native, bool create)
         native);
 }
 
+// In a process of its own, the save lock of the file, held until the process ends; a test's
+// step hook is the tested save's, not this one's.
+bool takeSaveLock(const QString& pathText)
+{
+    platform::setSaveStepHook(nullptr);
+    QString error;
+    const platform::FilePlace place = platform::FilePlace::find(pathText);
+    return (new platform::SaveLock)->acquire({&place}, &error);
+}
+
 // Another process saving into the folder: it holds the save lock.
 LockHolder saveUnderWay(const QString& pathText)
 {
-    return LockHolder(
-        [&] {
-            QString error;
-            const platform::FilePlace place = platform::FilePlace::find(pathText);
-            return (new platform::SaveLock)->acquire({&place}, &error);
-        },
-        pathText);
+    return LockHolder([&] { return takeSaveLock(pathText); }, pathText);
 }
 
 } // namespace
@@ -1242,15 +1246,8 @@ TEST(SaveFiles, EverySaveIntoAFolderMeetsEveryOtherInOneLock)
             ASSERT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
         // The user's save under way: it can make no lock file there, and locks var.ini.
-        const LockHolder usersSave(
-            [&] {
-                if (!becomeUser(user))
-                    return false;
-                QString error;
-                const platform::FilePlace ini = platform::FilePlace::find(folder.pathText(Ini));
-                return (new platform::SaveLock)->acquire({&ini}, &error);
-            },
-            folder.pathText(Ini));
+        const LockHolder usersSave([&] { return becomeUser(user) && takeSaveLock(folder.pathText(Ini)); },
+                                   folder.pathText(Ini));
         QString error;
         EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
         EXPECT_TRUE(error.contains(QStringLiteral("l'utilisateur « nobody »"))) << qPrintable(error);
@@ -1291,14 +1288,7 @@ TEST(SaveFiles, ALockWhoseNameLeadsElsewhereOnceLockedIsNotHeld)
         if (step != platform::SaveStep::LockOpened || another)
             return;
         ::unlink(QFile::encodeName(folder.native(".dremlin-lock")).constData());
-        another.emplace(
-            [&] {
-                platform::setSaveStepHook(nullptr);
-                QString lockError;
-                const platform::FilePlace place = platform::FilePlace::find(folder.pathText(Ini));
-                return (new platform::SaveLock)->acquire({&place}, &lockError);
-            },
-            folder.pathText(Ini));
+        another.emplace([&] { return takeSaveLock(folder.pathText(Ini)); }, folder.pathText(Ini));
     });
     QString error;
     EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
