@@ -137,13 +137,10 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // Another save into the same var.ini, from another page or another run, waits for this
     // one to end, and reads var.ini only then: neither loses the other's settings, and no
     // LSP file stands beside a var.ini without its settings.
+    // The lock also tells which files the names lead to now, after any save this one waited
+    // for: those are the files checked again and built on.
     platform::SaveLock lock;
-    if (!lock.acquire({&ini, &lspFile}, error))
-        return false;
-    // What another save left while this one waited, through the folders found.
-    ini.refresh();
-    lspFile.refresh();
-    if (!writable())
+    if (!lock.acquire({&ini, &lspFile}, error) || !writable())
         return false;
     platform::runSaveStep(platform::SaveStep::Locked);
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
@@ -178,7 +175,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
                            const QList<platform::FilePart>& parts, bool& inPlace) {
         if (replacement.write(place, parts, error))
             return true;
-        inPlace = replacement.newFileRefused() && place.exists();
+        inPlace = replacement.mustWriteInPlace();
         return inPlace;
     };
     if (!write(newIni, ini, iniEdit->parts(), iniInPlace) || !write(newLsp, lspFile, {*lsp}, lspInPlace)
@@ -207,11 +204,28 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // the new settings and the next OK writes the LSP file that goes with them. The other
     // order would leave the add-on running settings the page no longer shows.
     const bool iniExisted = ini.exists();
+    // var.ini holds the new settings and the LSP file the old ones: the message says so, and
+    // the caller never tells the user that nothing was saved.
+    const auto iniAhead = [&](const QString& why) {
+        if (state && *state != SaveState::FileDamaged)
+            *state = SaveState::VarIniWritten;
+        if (error)
+            *error += why;
+        return false;
+    };
     if (iniInPlace) {
         if (inPlace({{&ini, platform::applyProfileWrites(*oldIniBytes, files.iniWrites)}}, error)
             != platform::InPlaceResult::Written)
             return false;
     } else if (!newIni.commit(error)) {
+        // Another program's file in the way, which could not be traded back: the new var.ini
+        // is in place all the same, and the LSP file is not.
+        if (newIni.placed())
+            return iniAhead(platform::say("\nLes nouveaux réglages sont pourtant dans « %1 » ; « %2 » n'a pas été "
+                                          "écrit et ne lui correspond donc plus. Enregistrez de nouveau.",
+                                          "\nThe new settings are nevertheless in “%1”; “%2” was not written and "
+                                          "therefore no longer matches it. Save again.")
+                                .arg(files.iniPath, files.lspPath));
         return false;
     }
     platform::runSaveStep(platform::SaveStep::FirstPlaced);
@@ -247,11 +261,13 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         undone = inPlace({{&ini, *oldIniBytes}}, &undoReason) == platform::InPlaceResult::Written;
     } else if (!(undone = newIni.restore(&undoReason)) && undoReason.isEmpty()) {
         // Not kept aside (a file system that cannot trade two names): its bytes go back.
-        ini.refresh();
-        if (!newIni.isPlacedAt(ini))
+        if (!ini.leadsTo(newIni.newFile()))
             undoReason = platform::movedDuringSave();
-        else if (iniExisted)
+        else if (iniExisted) {
+            // The new file is the one under the name now: the old one's bytes replace it.
+            ini.hold(&newIni.newFile());
             undone = platform::replaceFile(ini, {oldIni->whole()}, &undoReason);
+        }
         else if (!(undone = ::unlinkat(ini.folder(), ini.name().constData(), 0) == 0))
             undoReason = platform::systemErrorReason(errno);
     }
@@ -264,17 +280,12 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         undoReason[0] = undoReason[0].toLower();
     if (undoReason.endsWith(u'.'))
         undoReason.chop(1);
-    if (state && *state != SaveState::FileDamaged)
-        *state = SaveState::VarIniWritten;
-    if (error) {
-        *error += platform::say("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version n'a "
-                                "pas pu être remise en place (%2) : « %3 » ne lui correspond donc plus. Enregistrez "
-                                "de nouveau.",
-                                "\nThe new settings are nevertheless already in “%1”, whose old version could not be "
-                                "put back (%2): “%3” therefore no longer matches it. Save again.")
-                      .arg(files.iniPath, undoReason, files.lspPath);
-    }
-    return false;
+    return iniAhead(platform::say("\nLes nouveaux réglages sont pourtant déjà dans « %1 », dont l'ancienne version "
+                                  "n'a pas pu être remise en place (%2) : « %3 » ne lui correspond donc plus. "
+                                  "Enregistrez de nouveau.",
+                                  "\nThe new settings are nevertheless already in “%1”, whose old version could not "
+                                  "be put back (%2): “%3” therefore no longer matches it. Save again.")
+                        .arg(files.iniPath, undoReason, files.lspPath));
 }
 
 } // namespace lsp

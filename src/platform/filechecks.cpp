@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -94,6 +96,28 @@ QByteArrayList entriesOf(int folder)
     }
     ::closedir(dir);
     return names;
+}
+
+QString userName(uid_t user)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(user);
+}
+
+QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move)
+{
+    const struct stat& folder = place.folderInfo();
+    const uid_t me = ::geteuid();
+    const bool mayRemove = ::faccessat(place.folder(), ".", W_OK | X_OK, AT_EACCESS) == 0
+                           && (!(folder.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || folder.st_uid == me);
+    if (!move)
+        return mayRemove ? say("supprimez-le", "delete it") : say("faites-le supprimer", "have it deleted");
+    return mayRemove ? say("déplacez-le ou supprimez-le", "move it or delete it")
+                     : say("faites-le déplacer ou supprimer", "have it moved or deleted");
 }
 
 bool fail(QString* error, const QString& pathText, const QString& reason)

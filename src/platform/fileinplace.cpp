@@ -91,9 +91,7 @@ bool rewrite(const InPlace& file, const QByteArray& bytes, bool mayFailSimulated
 // Still the name of the file written: another program may have moved it aside meanwhile.
 bool stillNamed(const InPlace& file)
 {
-    struct stat named {};
-    return ::fstatat(file.place->folder(), file.place->name().constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-           && sameFile(named, file.info);
+    return file.place->leadsTo(file.info);
 }
 
 // A write refused before its first byte (a full disk, a size limit) leaves the file as it was:
@@ -155,20 +153,19 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
             return InPlaceResult::NothingWritten;
         InPlace current;
         current.place = &place;
-        current.fd = Fd(::openat(place.folder(), place.name().constData(),
-                                 O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        OpenedFile opened = place.openChecked(FilePlace::Access::ReadWrite);
+        current.fd = std::move(opened.fd);
         struct stat& info = current.info;
+        info = opened.info;
         std::optional<QByteArray> old;
         QString why;
-        if (!current.fd.ok())
-            why = say("Le fichier ne peut pas être ouvert en écriture : %1.", "The file cannot be opened for writing: %1.")
-                      .arg(systemErrorReason(errno));
-        else if (::fstat(current.fd.get(), &info) != 0)
-            why = sentence(systemErrorReason(errno));
-        else if (!S_ISREG(info.st_mode))
-            why = sentence(notAFile(info.st_mode));
-        else if (!place.exists() || !sameFile(info, place.info()))
+        if (opened.moved)
             why = sentence(replacedMeanwhile());
+        else if (!current.fd.ok() && !place.exists())
+            why = movedDuringSave();
+        else if (!current.fd.ok())
+            why = say("Le fichier ne peut pas être ouvert en écriture : %1.", "The file cannot be opened for writing: %1.")
+                      .arg(opened.why);
         else if (isReadOnly(info.st_mode))
             why = say("Le fichier est en lecture seule.", "The file is read-only.");
         else if (info.st_nlink != 1)

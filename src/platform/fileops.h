@@ -18,34 +18,7 @@
 
 namespace platform::fileops {
 
-// A descriptor closed with its owner.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
+using platform::Fd;
 
 // A second descriptor of the same open file or folder, or -1.
 int duplicate(int fd);
@@ -54,6 +27,11 @@ int duplicate(int fd);
 QByteArrayList entriesOf(int folder);
 
 bool fail(QString* error, const QString& pathText, const QString& reason);
+// A user's name, or their number when the system knows no name for it.
+QString userName(uid_t user);
+// What the user is asked to do with a file in the save's way in the place's folder: done
+// themselves where they may remove it from there, asked of someone who may where they may not.
+QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move = true);
 bool isReadOnly(mode_t mode);
 bool sameFile(const struct stat& a, const struct stat& b);
 // Why something that is there is not a file the program reads or replaces, as a sentence
@@ -70,17 +48,6 @@ QString replacedWhileRead();
 
 // Everything from an open file, or nullopt with errno set.
 std::optional<QByteArray> readAll(int fd, qsizetype expected);
-// How a file is opened for reading: a read or a check looks at the name and opens it again
-// while another save keeps replacing it; a save opens exactly the file its checks saw when it
-// took the lock (the place's state), or refuses.
-enum class Opening { Read, Check, Save };
-
-// The file of the place opened for reading, or -1 with why set to the reason (left empty
-// when there is no such file and, for a save, none was seen). Nothing here can wait: the kind
-// is checked before opening, the opening does not wait for a pipe's other end, and the opened
-// file must be the one the name showed just before.
-int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening opening);
-
 // Writes every part in order, or fails with errno set (see simulateWriteFailure).
 bool writeAll(int fd, const QList<FilePart>& parts, bool mayFailSimulated = true);
 bool syncFile(int fd);

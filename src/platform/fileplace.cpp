@@ -14,8 +14,6 @@
 
 namespace platform {
 
-using fileops::Fd;
-
 namespace {
 
 constexpr int MaxLinks = 40;
@@ -359,10 +357,116 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept
     return *this;
 }
 
-void FilePlace::refresh()
+bool nameLeadsTo(int folder, const char* name, const struct stat& file)
 {
-    if (m_folder >= 0)
-        m_exists = ::fstatat(m_folder, m_name.constData(), &m_info, AT_SYMLINK_NOFOLLOW) == 0;
+    struct stat now {};
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && fileops::sameFile(now, file);
+}
+
+namespace {
+
+int openFlags(FilePlace::Access access)
+{
+    constexpr int Always = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    switch (access) {
+    case FilePlace::Access::Write: return O_WRONLY | Always;
+    case FilePlace::Access::ReadWrite: return O_RDWR | Always;
+    case FilePlace::Access::Look: return O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    case FilePlace::Access::Read:
+    case FilePlace::Access::Lock: break;
+    }
+    return O_RDONLY | Always;
+}
+
+// Opens the name as the file seen there: only a regular file is opened at all (nothing is
+// opened that could wait or act on being opened), and the descriptor must be that file.
+OpenedFile openAsSeen(int folder, const QByteArray& name, const struct stat& seen, FilePlace::Access access)
+{
+    OpenedFile opened;
+    const auto moved = [&] {
+        opened.fd.reset();
+        opened.moved = true;
+        opened.why = fileops::replacedMeanwhile();
+        return std::move(opened);
+    };
+    if (S_ISLNK(seen.st_mode))
+        return moved();
+    if (!S_ISREG(seen.st_mode)) {
+        opened.why = fileops::notAFile(seen.st_mode);
+        return opened;
+    }
+    opened.fd = Fd(::openat(folder, name.constData(), openFlags(access)));
+    // A lock needs a descriptor, not the right to read: a file its user may only write is
+    // locked through a descriptor for writing, which changes nothing in it.
+    if (!opened.fd.ok() && errno == EACCES && access == FilePlace::Access::Lock)
+        opened.fd = Fd(::openat(folder, name.constData(), openFlags(FilePlace::Access::Write)));
+    if (!opened.fd.ok()) {
+        if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
+            return moved();
+        opened.why = systemErrorReason(errno);
+        return opened;
+    }
+    if (::fstat(opened.fd.get(), &opened.info) != 0) {
+        opened.why = systemErrorReason(errno);
+        opened.fd.reset();
+        return opened;
+    }
+    if (!fileops::sameFile(opened.info, seen))
+        return moved();
+    return opened;
+}
+
+} // namespace
+
+OpenedFile FilePlace::openChecked(Access access) const
+{
+    if (!found())
+        return {};
+    if (!m_exists) {
+        // Still nothing there, or another program's file came meanwhile.
+        OpenedFile opened;
+        struct stat now {};
+        if (::fstatat(m_folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+            opened.moved = true;
+            opened.why = fileops::replacedMeanwhile();
+        }
+        return opened;
+    }
+    return openAsSeen(m_folder, m_name, m_info, access);
+}
+
+OpenedFile FilePlace::openCurrent(Access access) const
+{
+    if (!found())
+        return {};
+    // Another save may put a new file under the name between the look and the opening: the
+    // new one is looked at and opened in turn. Only a name that keeps changing is given up.
+    for (int attempt = 0;; ++attempt) {
+        OpenedFile opened;
+        struct stat seen {};
+        if (::fstatat(m_folder, m_name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                opened.why = systemErrorReason(errno);
+            return opened;
+        }
+        opened = openAsSeen(m_folder, m_name, seen, access);
+        // A link where the walk found none is no other save's doing: given up at once.
+        if (!opened.moved || S_ISLNK(seen.st_mode) || attempt == 100)
+            return opened;
+    }
+}
+
+bool FilePlace::leadsTo(const struct stat& file) const
+{
+    return found() && nameLeadsTo(m_folder, m_name.constData(), file);
+}
+
+void FilePlace::hold(const struct stat* file)
+{
+    m_exists = file != nullptr;
+    m_info = {};
+    if (file)
+        m_info = *file;
 }
 
 bool FilePlace::sameFileAs(const FilePlace& other) const

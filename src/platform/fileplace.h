@@ -4,8 +4,59 @@
 #include <QString>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
+
+// A descriptor closed with its owner: every descriptor of a file, a folder or a lock the file
+// layer holds is one of these.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Whether the name in the open folder leads to that very file (device and inode) now, not
+// following a link: the one question every step of a save asks before it acts on a name.
+bool nameLeadsTo(int folder, const char* name, const struct stat& file);
+
+// What opening a found file gave: the file, proven to be the one expected, or why not.
+struct OpenedFile {
+    Fd fd;
+    struct stat info {};
+    // Why nothing was opened, as a sentence fragment; empty when there is no file to open.
+    QString why;
+    // The name leads elsewhere than to the file expected, or nowhere: another program moved
+    // or replaced it (why says so).
+    bool moved = false;
+
+    bool ok() const { return fd.ok(); }
+};
 
 // A file found once from its path text: the folder that holds it, held open, and its name
 // there. The path is walked a name at a time from "/" (or the working folder), and every
@@ -52,12 +103,29 @@ public:
     int folder() const { return m_folder; }
     const struct stat& folderInfo() const { return m_folderInfo; }
     const QByteArray& name() const { return m_name; }
-    // The file as the name showed it when last looked at (never a link but in a race).
+    // The file the checks saw under the name (never a link but in a race): as the walk found
+    // it, then as the save lock proved it (see hold).
     bool exists() const { return m_exists; }
     const struct stat& info() const { return m_info; }
-    // Looks at the name again, through the open folder: another save may have replaced the
-    // file since (the folder is never looked up again).
-    void refresh();
+
+    // How a found file is opened. Nothing opened here can wait (no pipe's other end, no
+    // terminal) or be reached through a link.
+    // Look: a descriptor that names the file without opening it for reading or writing.
+    enum class Access { Read, Write, ReadWrite, Lock, Look };
+    // Opens the very file the checks saw, through the open folder: the descriptor is proven to
+    // be that file (device and inode) and a regular file; a name that leads elsewhere or
+    // nowhere since gives no descriptor, moved set. Where the checks saw no file, nothing is
+    // opened and why stays empty while the name still has none.
+    OpenedFile openChecked(Access access) const;
+    // Opens whatever regular file the name leads to now, for a reader that another save may
+    // have overtaken since the walk: what is opened is proven to be what the name showed just
+    // before, and looked at again while the name keeps changing. No file: why stays empty.
+    OpenedFile openCurrent(Access access) const;
+    // Whether the name leads to that file now.
+    bool leadsTo(const struct stat& file) const;
+    // The save lock proved, by holding it open, that the name leads to this file (or, with
+    // nullptr, that it has none): from now on it is the file the checks speak of.
+    void hold(const struct stat* file);
     // The folder as messages name it: the path text's own when the file is there, else the
     // folder a link led to.
     const QString& folderShown() const { return m_folderShown; }

@@ -37,73 +37,32 @@ std::optional<QByteArray> readAll(int fd, qsizetype expected)
     return bytes;
 }
 
-int openRegular(const FilePlace& place, QString* why, struct stat* info, Opening opening)
+} // namespace fileops
+
+namespace {
+
+// How a file is opened to be read: a reader looks at the name and opens what it leads to now,
+// while another save may keep replacing it; a save opens exactly the file its lock holds.
+enum class Opening { Read, Check, Save };
+
+OpenedFile openToRead(const FilePlace& place, Opening opening)
 {
+    OpenedFile opened;
     if (place.status() == FilePlace::Status::Refused) {
         // With no save under way, a name that changed on the way changed while it was read.
-        *why = place.replacedMeanwhile() && opening == Opening::Read ? replacedWhileRead() : place.problem();
-        return -1;
+        opened.why = place.replacedMeanwhile() && opening == Opening::Read ? replacedWhileRead() : place.problem();
+        return opened;
     }
-    if (!place.found())
-        return -1;
-    // A save builds on the file its checks saw, or on nothing where they saw none: anything
-    // else under the name (another program moved the file away, or put another in its place)
-    // would lose what the checked file held, or write another file's text under this name.
-    const bool save = opening == Opening::Save;
-    const auto moved = [&] {
-        *why = movedDuringSave();
-        return -1;
-    };
-    // Another save may put a new file under the name between the look and the opening: a read
-    // looks at the new one and opens it in turn. Only a name that keeps changing is given up.
-    for (int attempt = 0;; ++attempt) {
-        struct stat seen {};
-        if (::fstatat(place.folder(), place.name().constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (save && place.exists())
-                return moved();
-            if (errno != ENOENT && errno != ENOTDIR)
-                *why = systemErrorReason(errno);
-            return -1;
-        }
-        if (save && (!place.exists() || !sameFile(seen, place.info())))
-            return moved();
-        // A link where the walk found none: the name changed since.
-        if (S_ISLNK(seen.st_mode)) {
-            *why = save ? movedDuringSave() : opening == Opening::Read ? replacedWhileRead() : replacedMeanwhile();
-            return -1;
-        }
-        if (!S_ISREG(seen.st_mode)) {
-            *why = notAFile(seen.st_mode);
-            return -1;
-        }
-        const int fd = ::openat(place.folder(), place.name().constData(),
-                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            if (save && (errno == ENOENT || errno == ELOOP))
-                return moved();
-            *why = systemErrorReason(errno);
-            return -1;
-        }
-        QString reason;
-        if (::fstat(fd, info) != 0)
-            reason = systemErrorReason(errno);
-        else if (!S_ISREG(info->st_mode))
-            reason = notAFile(info->st_mode);
-        else if (sameFile(*info, seen))
-            return fd;
-        else if (save)
-            reason = movedDuringSave();
-        else if (attempt == 100)
-            reason = opening == Opening::Read ? replacedWhileRead() : replacedMeanwhile();
-        ::close(fd);
-        if (!reason.isEmpty()) {
-            *why = reason;
-            return -1;
-        }
-    }
+    opened = opening == Opening::Save ? place.openChecked(FilePlace::Access::Read)
+                                      : place.openCurrent(FilePlace::Access::Read);
+    if (opened.moved)
+        opened.why = opening == Opening::Save   ? movedDuringSave()
+                     : opening == Opening::Read ? replacedWhileRead()
+                                                : replacedMeanwhile();
+    return opened;
 }
 
-} // namespace fileops
+} // namespace
 
 std::optional<QByteArray> readFileBytes(const QString& pathText, QString* problem)
 {
@@ -112,16 +71,15 @@ std::optional<QByteArray> readFileBytes(const QString& pathText, QString* proble
 
 std::optional<QByteArray> readFileBytes(const FilePlace& place, QString* problem, struct stat* opened)
 {
-    QString why;
-    struct stat info {};
-    const Fd fd(openRegular(place, &why, &info, Opening::Read));
+    const OpenedFile file = openToRead(place, Opening::Read);
+    QString why = file.why;
     std::optional<QByteArray> bytes;
-    if (fd.ok()) {
-        bytes = fileops::readAll(fd.get(), qsizetype(info.st_size));
+    if (file.ok()) {
+        bytes = fileops::readAll(file.fd.get(), qsizetype(file.info.st_size));
         if (!bytes)
             why = systemErrorReason(errno);
         else if (opened)
-            *opened = info;
+            *opened = file.info;
     }
     if (problem)
         *problem = why.isEmpty() ? QString() : readErrorMessage(place.pathText(), why);
@@ -172,19 +130,18 @@ bool readFileInPieces(const FilePlace& place, const std::function<bool(QByteArra
 {
     if (problem)
         problem->clear();
-    QString why;
-    struct stat info {};
-    const Fd fd(openRegular(place, &why, &info, Opening::Read));
-    if (fd.ok()) {
+    const OpenedFile file = openToRead(place, Opening::Read);
+    QString why = file.why;
+    if (file.ok()) {
         int errorNumber = 0;
-        if (!readInPieces(fd.get(), piece, &errorNumber))
+        if (!readInPieces(file.fd.get(), piece, &errorNumber))
             why = systemErrorReason(errorNumber);
     }
     if (problem && !why.isEmpty())
         *problem = readErrorMessage(place.pathText(), why);
-    if (opened && fd.ok() && why.isEmpty())
-        *opened = info;
-    return fd.ok() && why.isEmpty();
+    if (opened && file.ok() && why.isEmpty())
+        *opened = file.info;
+    return file.ok() && why.isEmpty();
 }
 
 std::optional<QStringList> readTextLines(const QString& pathText)
@@ -203,52 +160,29 @@ std::optional<QStringList> readTextLines(const QString& pathText)
     return lines;
 }
 
-FileToReplace::~FileToReplace()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-FileToReplace::FileToReplace(FileToReplace&& other) noexcept
-    : m_pathText(std::move(other.m_pathText)), m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info)
-{
-}
-
-FileToReplace& FileToReplace::operator=(FileToReplace&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_pathText = std::move(other.m_pathText);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_info = other.m_info;
-    }
-    return *this;
-}
-
 void FileToReplace::releaseReplaced()
 {
-    if (m_fd < 0)
+    if (!m_fd.ok())
         return;
+    const int fd = m_fd.release();
     try {
-        std::thread([fd = m_fd] { ::close(fd); }).detach();
+        std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
-        ::close(m_fd); // no thread to be had: the program waits for the disk instead
+        ::close(fd); // no thread to be had: the program waits for the disk instead
     }
-    m_fd = -1;
 }
 
 qint64 FileToReplace::size() const
 {
-    return m_fd >= 0 ? qint64(m_info.st_size) : 0;
+    return m_fd.ok() ? qint64(m_info.st_size) : 0;
 }
 
 std::optional<QByteArray> FileToReplace::readAll(QString* error) const
 {
-    if (m_fd < 0)
+    if (!m_fd.ok())
         return QByteArray();
-    if (::lseek(m_fd, 0, SEEK_SET) == 0) {
-        if (std::optional<QByteArray> bytes = fileops::readAll(m_fd, qsizetype(m_info.st_size)))
+    if (::lseek(m_fd.get(), 0, SEEK_SET) == 0) {
+        if (std::optional<QByteArray> bytes = fileops::readAll(m_fd.get(), qsizetype(m_info.st_size)))
             return bytes;
     }
     fail(error, m_pathText, cannotBeRead(systemErrorReason(errno)));
@@ -259,12 +193,13 @@ std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* 
 {
     FileToReplace file;
     file.m_pathText = place.pathText();
-    QString why;
-    file.m_fd = openRegular(place, &why, &file.m_info, Opening::Save);
-    if (file.m_fd < 0 && !why.isEmpty()) {
-        fail(error, place.pathText(), why == movedDuringSave() ? why : cannotBeRead(why));
+    OpenedFile opened = openToRead(place, Opening::Save);
+    if (!opened.ok() && !opened.why.isEmpty()) {
+        fail(error, place.pathText(), opened.moved ? opened.why : cannotBeRead(opened.why));
         return std::nullopt;
     }
+    file.m_fd = std::move(opened.fd);
+    file.m_info = opened.info;
     return file;
 }
 
@@ -273,10 +208,7 @@ namespace {
 // Why the place's file cannot be read, without reading it; empty when it can or is not there.
 QString unreadable(const FilePlace& place, Opening opening)
 {
-    QString why;
-    struct stat info {};
-    const Fd fd(openRegular(place, &why, &info, opening));
-    return why;
+    return openToRead(place, opening).why;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/uio.h>
+#include <sys/xattr.h>
+#include <cstdio>
 #include <unistd.h>
 
 namespace platform {
@@ -154,18 +156,79 @@ bool syncFile(int fd)
 
 } // namespace fileops
 
+namespace {
+
+std::function<void(int)> g_newFileHook;
+
+constexpr char AccessList[] = "system.posix_acl_access";
+
+// The mask new files get, read without changing it (umask would, for a moment, for every thread).
+mode_t creationMask()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (status) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    return mode_t(mask) & 0777;
+}
+
+// The new file made, as it will stay, before its first byte: the old file's owner, group,
+// access list and mode (a file that is new gets the mode any new file gets). False when it
+// cannot be all of these: a rename would then change who may read or write the file.
+bool takeOver(int fd, const OpenedFile& old)
+{
+    if (!old.ok())
+        return ::fchmod(fd, 0666 & ~creationMask()) == 0;
+    const struct stat& was = old.info;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || ((now.st_uid != was.st_uid || now.st_gid != was.st_gid)
+                                   && ::fchown(fd, was.st_uid, was.st_gid) != 0))
+        return false;
+    if (::fchmod(fd, was.st_mode & 07777) != 0)
+        return false;
+    // The old file's access list, or none: one the folder hands down to new files could let
+    // in someone the old file kept out.
+    const QByteArray oldPath = "/proc/self/fd/" + QByteArray::number(old.fd.get());
+    const ssize_t size = ::getxattr(oldPath.constData(), AccessList, nullptr, 0);
+    if (size > 0) {
+        QByteArray list(size, Qt::Uninitialized);
+        const ssize_t got = ::getxattr(oldPath.constData(), AccessList, list.data(), size_t(list.size()));
+        if (got != size || ::fsetxattr(fd, AccessList, list.constData(), size_t(got), 0) != 0)
+            return false;
+    } else if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
+        return false;
+    } else if (::fremovexattr(fd, AccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        return false;
+    }
+    return ::fstat(fd, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid
+           && (now.st_mode & 07777) == (was.st_mode & 07777);
+}
+
+} // namespace
+
+void setNewFileHook(std::function<void(int fd)> hook)
+{
+    g_newFileHook = std::move(hook);
+}
+
 FileReplacement::~FileReplacement()
 {
     discard();
     finish();
-    if (m_folder >= 0)
-        ::close(m_folder);
 }
 
 void FileReplacement::finish()
 {
-    if (m_oldAside)
-        ::unlinkat(m_folder, m_temporary.constData(), 0);
+    // Only the very file this replacement put aside: anything that came under the name since
+    // is another program's.
+    if (m_oldAside && nameLeadsTo(m_folder.get(), m_temporary.constData(), m_replaced))
+        ::unlinkat(m_folder.get(), m_temporary.constData(), 0);
     m_oldAside = false;
 }
 
@@ -173,151 +236,156 @@ bool FileReplacement::restore(QString* reason)
 {
     if (!m_oldAside)
         return false;
+    const int folder = m_folder.get();
     const char* temporary = m_temporary.constData();
     const char* name = m_name.constData();
     // Traded back only while the name still leads to the new file: another program's file
     // that came meanwhile stays where it is.
-    struct stat now {};
-    if (::fstatat(m_folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, m_placed)) {
+    if (!nameLeadsTo(folder, name, m_placed)) {
         *reason = movedDuringSave();
         return false;
     }
-    if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) != 0) {
+    if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) != 0) {
         *reason = systemErrorReason(errno);
         return false;
     }
     m_oldAside = false;
-    struct stat aside {};
-    if (::fstatat(m_folder, temporary, &aside, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(aside, m_placed))
-        ::unlinkat(m_folder, temporary, 0);
+    m_placedUnder = false;
+    if (nameLeadsTo(folder, temporary, m_placed))
+        ::unlinkat(folder, temporary, 0);
     return true;
 }
 
 void FileReplacement::discard()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    if (m_pending)
-        ::unlinkat(m_folder, m_temporary.constData(), 0);
+    // A named new file not yet in place goes, while its name still leads to it.
+    if (m_pending && m_named && nameLeadsTo(m_folder.get(), m_temporary.constData(), m_placed))
+        ::unlinkat(m_folder.get(), m_temporary.constData(), 0);
+    m_fd.reset();
     m_pending = false;
+    m_named = false;
 }
 
 bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts, QString* error)
 {
     discard();
     finish();
-    m_newFileRefused = false;
+    m_mustWriteInPlace = false;
+    m_placedUnder = false;
     if (!checkReplaceFile(place, error))
         return false;
     const QString& pathText = place.pathText();
-    if (m_folder >= 0)
-        ::close(m_folder);
-    m_folder = duplicate(place.folder());
+    m_folder = Fd(duplicate(place.folder()));
     m_pathText = pathText;
     m_name = place.name();
     m_temporary = m_name + ".dremlin-new";
-    const QString temporaryShown = QFile::decodeName(m_temporary);
+    const QString temporaryShown = messagePath(place.folderShown() + u'\\' + fromSystemBytes(m_temporary), pathText);
     // The error number is taken right after the call that failed, before anything else can
-    // change it; the temporary file goes with the failure.
+    // change it; the new file goes with the failure.
     const auto failed = [&](int errorNumber, const QString& what) {
         discard();
         if (error)
             *error = fileErrorMessage(pathText, say("%1 : %2.", "%1: %2.").arg(what, systemErrorReason(errorNumber)));
         return false;
     };
-    if (m_folder < 0)
+    if (!m_folder.ok())
         return failed(errno, say("Le dossier ne peut pas être ouvert", "The folder cannot be opened"));
 
-    // A file of that name is what a crash left of an earlier save of this file; anything
-    // else under the name is not ours and stays.
-    struct stat leftover {};
-    if (::fstatat(m_folder, m_temporary.constData(), &leftover, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(leftover.st_mode)) {
-            return fail(error, pathText,
-                        say("« %1 » occupe le nom du fichier temporaire de l'enregistrement et "
-                            "n'est pas un fichier : déplacez-le ou supprimez-le.",
-                            "“%1” takes the name of the save's temporary file and is not a file: "
-                            "move it or delete it.")
-                            .arg(temporaryShown));
-        }
-        if (::unlinkat(m_folder, m_temporary.constData(), 0) != 0) {
-            const int errorNumber = errno;
-            return failed(errorNumber, say("L'ancien fichier temporaire « %1 » n'a pas pu être supprimé",
-                                           "The old temporary file “%1” could not be deleted")
-                                           .arg(temporaryShown));
-        }
+    // Whatever is under the temporary name is not this save's: what an interrupted save of
+    // the program left there is cleared before any save begins, so it is told, never removed.
+    struct stat there {};
+    if (::fstatat(m_folder.get(), m_temporary.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        return fail(error, pathText,
+                    say("« %1 » occupe le nom du fichier temporaire de l'enregistrement ; il appartient à "
+                        "l'utilisateur « %2 ». Il peut rester d'un enregistrement interrompu : reprenez-y ce dont "
+                        "vous avez besoin, puis %3.",
+                        "“%1” takes the name of the save's temporary file; it belongs to the user “%2”. It may be "
+                        "left over from an interrupted save: take what you need from it, then %3.")
+                        .arg(temporaryShown, userName(there.st_uid), moveOrDelete(place, there)));
     }
-
-    const int fd = ::openat(m_folder, m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int errorNumber = errno;
-        m_newFileRefused = errorNumber == EACCES || errorNumber == EPERM;
-        return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
-                                       "The temporary file “%1” could not be created in the folder “%2”")
-                                       .arg(temporaryShown, place.folderShown()));
-    }
-    m_pending = true;
 
     // The file to be replaced must still be the one checked, and a name that had no file must
     // still have none: the commit puts the new file only in the place of that one.
-    struct stat old {};
-    const bool oldThere = ::fstatat(m_folder, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (oldThere != place.exists() || (oldThere && (!S_ISREG(old.st_mode) || !sameFile(old, place.info())))) {
-        ::close(fd);
-        m_fd = -1;
-        discard();
+    const OpenedFile old = place.openChecked(FilePlace::Access::Look);
+    if (old.moved)
         return fail(error, pathText, movedDuringSave());
-    }
-    m_replaces = oldThere;
-    m_replaced = old;
-    // The new file is the old one's: an administrator's save must not take a user's
-    // settings away from them. Without the right to give a file away, the group alone
-    // may still be kept; failing both, the file is the saver's, as any new file.
-    struct stat created {};
-    if (::fstat(fd, &created) != 0) {
+    if (!old.ok() && !old.why.isEmpty())
+        return fail(error, pathText, sentence(old.why));
+    m_replaces = old.ok();
+    m_replaced = old.info;
+
+    // Made with no name where the file system allows it: no one can open it by a name before
+    // it is whole, and a crash leaves nothing behind.
+    int fd = ::openat(m_folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Named from the start where files cannot be made without one.
+    m_named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+    if (m_named)
+        fd = ::openat(m_folder.get(), m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
         const int errorNumber = errno;
-        ::close(fd);
-        return failed(errorNumber, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
+        m_named = false;
+        m_mustWriteInPlace = m_replaces && (errorNumber == EACCES || errorNumber == EPERM);
+        return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
+                                       "The temporary file “%1” could not be created in the folder “%2”")
+                                       .arg(fromSystemBytes(m_temporary), place.folderShown()));
     }
-    m_placed = created;
-    if (oldThere) {
-        if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), old.st_gid);
-        (void)::fchmod(fd, old.st_mode & 07777);
+    m_fd = Fd(fd);
+    m_pending = true;
+    if (::fstat(fd, &m_placed) != 0)
+        return failed(errno, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
+    // An administrator's save must not take a user's settings away from them, nor a user's
+    // save give a group's file to that user alone: where the new file cannot be what the old
+    // one was, the old one is written where it is.
+    if (!takeOver(fd, old)) {
+        discard();
+        m_mustWriteInPlace = true;
+        return fail(error, pathText,
+                    say("Le nouveau fichier ne peut pas recevoir le propriétaire, le groupe ou les droits de l'ancien.",
+                        "The new file cannot be given the old one's owner, group or permissions."));
     }
+    if (g_newFileHook)
+        g_newFileHook(fd);
 
     const bool written = writeAll(fd, parts);
     const int errorNumber = errno;
-    if (!written) {
-        ::close(fd);
+    if (!written)
         return failed(errorNumber, say("L'écriture a échoué", "Writing failed"));
-    }
     // The disk starts on this file now, while the caller writes its next one.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    m_fd = fd;
+    m_synced = false;
     return true;
 }
 
 bool FileReplacement::sync(QString* error)
 {
-    if (!m_pending || m_fd < 0)
+    if (!m_pending || m_synced)
         return m_pending;
-    const bool synced = syncFile(m_fd);
-    int errorNumber = errno;
-    const bool closed = ::close(m_fd) == 0 || errno == EINTR;
-    m_fd = -1;
-    if (synced && !closed)
-        errorNumber = errno;
-    if (synced && closed)
-        return true;
-    discard();
-    if (error)
-        *error = fileErrorMessage(m_pathText, say("%1 : %2.", "%1: %2.")
-                                                  .arg(say("L'écriture sur le disque n'a pas pu être achevée",
-                                                           "Writing to the disk could not be completed"),
-                                                       systemErrorReason(errorNumber)));
-    return false;
+    const auto failed = [&](int errorNumber, const QString& what) {
+        discard();
+        if (error)
+            *error = fileErrorMessage(m_pathText, say("%1 : %2.", "%1: %2.").arg(what, systemErrorReason(errorNumber)));
+        return false;
+    };
+    if (!syncFile(m_fd.get()))
+        return failed(errno, say("L'écriture sur le disque n'a pas pu être achevée",
+                                 "Writing to the disk could not be completed"));
+    // Whole on the disk, the new file takes the temporary name, so that putting it in place is
+    // a rename alone and the renames of a save's files follow one another with nothing between.
+    if (!m_named) {
+        if (!giveName(m_temporary.constData())) {
+            const int errorNumber = errno;
+            return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être nommé",
+                                           "The temporary file “%1” could not be named")
+                                           .arg(fromSystemBytes(m_temporary)));
+        }
+        m_named = true;
+    }
+    // Closed now, for the error only the close may report.
+    if (::close(m_fd.release()) != 0 && errno != EINTR)
+        return failed(errno, say("L'écriture sur le disque n'a pas pu être achevée",
+                                 "Writing to the disk could not be completed"));
+    m_synced = true;
+    return true;
 }
 
 bool FileReplacement::prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error)
@@ -325,9 +393,18 @@ bool FileReplacement::prepare(const FilePlace& place, const QList<FilePart>& par
     return write(place, parts, error) && sync(error);
 }
 
+bool FileReplacement::giveName(const char* name)
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+    if (::linkat(AT_FDCWD, path.constData(), m_folder.get(), name, AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc, the administrator may still name it through the descriptor itself.
+    return errno == ENOENT && ::linkat(m_fd.get(), "", m_folder.get(), name, AT_EMPTY_PATH) == 0;
+}
+
 bool FileReplacement::commit(QString* error)
 {
-    if (!m_pending || m_fd >= 0)
+    if (!m_pending || !m_synced)
         return false;
     const auto refused = [&](int errorNumber) {
         discard();
@@ -339,45 +416,47 @@ bool FileReplacement::commit(QString* error)
         discard();
         return fail(error, m_pathText, movedDuringSave());
     };
+    const auto placed = [&] {
+        m_pending = false;
+        m_placedUnder = true;
+        return true;
+    };
+    const int folder = m_folder.get();
     const char* temporary = m_temporary.constData();
     const char* name = m_name.constData();
     if (!m_replaces) {
-        // Where there was no file, one that appeared since is another program's: never replaced.
-        if (::renameat2(m_folder, temporary, m_folder, name, RENAME_NOREPLACE) != 0) {
+        if (::renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) != 0) {
             const int errorNumber = errno;
             if (errorNumber == EEXIST)
                 return moved();
             if (errorNumber != EINVAL && errorNumber != ENOSYS)
                 return refused(errorNumber);
             // A file system without the flag: a second name can be given only where none is.
-            if (::linkat(m_folder, temporary, m_folder, name, 0) != 0)
+            if (::linkat(folder, temporary, folder, name, 0) != 0)
                 return errno == EEXIST ? moved() : refused(errno);
-            ::unlinkat(m_folder, temporary, 0);
+            ::unlinkat(folder, temporary, 0);
         }
-        m_pending = false;
-        return true;
+        return placed();
     }
     // The new file and the name trade places in one step; what then holds the temporary name
     // must be the file built on, or they trade back: another program's file under the name is
     // never replaced, even when it comes between a look at the name and the rename.
-    if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) == 0) {
-        struct stat previous {};
-        if (::fstatat(m_folder, temporary, &previous, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(previous, m_replaced)) {
+    if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) == 0) {
+        if (nameLeadsTo(folder, temporary, m_replaced)) {
             // The old file stays under the temporary name until the save is done with it, so
             // that a save that fails further on can put it back in one step.
-            m_pending = false;
             m_oldAside = true;
-            return true;
+            return placed();
         }
-        if (::renameat2(m_folder, temporary, m_folder, name, RENAME_EXCHANGE) != 0) {
+        if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) != 0) {
             // Another program's file stays under the temporary name, beside the new file: the
-            // new file then counts as placed, and the message says where the other one is.
-            m_pending = false;
+            // new file is in place, and the message says where the other one is.
+            placed();
             return fail(error, m_pathText,
                         movedDuringSave() + u' '
                             + say("Le fichier trouvé à sa place a été mis de côté sous le nom « %1 ».",
                                   "The file found in its place was put aside as “%1”.")
-                                  .arg(QFile::decodeName(m_temporary)));
+                                  .arg(fromSystemBytes(m_temporary)));
         }
         return moved();
     }
@@ -387,18 +466,11 @@ bool FileReplacement::commit(QString* error)
     if (errorNumber != EINVAL && errorNumber != ENOSYS)
         return refused(errorNumber);
     // A file system that cannot trade two names: the name is looked at right before the rename.
-    struct stat now {};
-    if (::fstatat(m_folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, m_replaced))
+    if (!nameLeadsTo(folder, name, m_replaced))
         return moved();
-    if (::renameat(m_folder, temporary, m_folder, name) != 0)
+    if (::renameat(folder, temporary, folder, name) != 0)
         return refused(errno);
-    m_pending = false;
-    return true;
-}
-
-bool FileReplacement::isPlacedAt(const FilePlace& place) const
-{
-    return !m_pending && place.exists() && sameFile(place.info(), m_placed);
+    return placed();
 }
 
 void syncFolder(const FilePlace& place)
@@ -412,8 +484,8 @@ void syncFolder(const FilePlace& place)
     }
     // A folder its user may enter but not list cannot be opened to be synced: its file
     // system is, through the file, or every file system when even that cannot be opened.
-    const Fd file(::openat(place.folder(), place.name().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.ok() || ::syncfs(file.get()) != 0)
+    const OpenedFile file = place.openCurrent(FilePlace::Access::Read);
+    if (!file.ok() || ::syncfs(file.fd.get()) != 0)
         ::sync();
 }
 

@@ -193,7 +193,6 @@ InterruptedSave recover(int folder, const QByteArray& name, bool* tell)
     SaveLock lock;
     if (!lock.acquire({&place}, &found.detail))
         return notPutBack(InterruptedSave::Reason::Said);
-    place.refresh();
     const auto sameAsKept = [&](const struct stat& file) {
         return file.st_dev == kept->device && file.st_ino == kept->inode;
     };

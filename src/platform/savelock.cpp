@@ -11,7 +11,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <pwd.h>
+#include <optional>
+#include <sys/xattr.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
@@ -30,61 +31,63 @@ int g_lockRefusal = 0;
 // The lock of the saves into a folder: a file of the user's own that no one else may open.
 constexpr char LockName[] = ".dremlin-lock";
 
-// A process that holds a lock, as the system's table of locks tells it.
-struct Holder {
-    pid_t pid = 0;
-    uid_t user = 0;
+// Marks a lock as a save's: a save also holds a read lock on one byte far beyond any file's
+// end, which the system's table of locks shows beside the whole-file lock. A process that
+// holds the file without it is some other program.
+constexpr off_t SaveMark = off_t(1) << 62;
+
+// What the system's table of locks tells of a file: the process that holds it locked, and
+// whether a save marked it as its own.
+struct LockTable {
+    pid_t holder = 0;
+    uid_t user = 0; // the holder's
+    bool save = false;
 };
 
-std::optional<Holder> holderOf(const struct stat& file)
+LockTable locksOn(const struct stat& file)
 {
-    FILE* table = std::fopen("/proc/locks", "re");
-    if (!table)
-        return std::nullopt;
-    std::optional<Holder> holder;
+    LockTable table;
+    FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks)
+        return table;
     char line[256];
-    while (!holder && std::fgets(line, sizeof line, table)) {
+    while (std::fgets(line, sizeof line, locks)) {
         char kind[16] = {};
         int pid = 0;
         unsigned major = 0, minor = 0;
         unsigned long inode = 0;
+        long long from = 0;
         // "1: FLOCK  ADVISORY  WRITE 1234 08:02:5678 0 EOF"; a waiting lock has "->" after the number.
-        if (std::sscanf(line, "%*d: %15s %*s %*s %d %x:%x:%lu", kind, &pid, &major, &minor, &inode) != 5)
+        if (std::sscanf(line, "%*d: %15s %*s %*s %d %x:%x:%lu %lld", kind, &pid, &major, &minor, &inode, &from) != 6
+            || inode != file.st_ino || major != ::major(file.st_dev) || minor != ::minor(file.st_dev))
             continue;
-        if (std::string_view(kind) != "FLOCK" || pid <= 0 || inode != file.st_ino || major != ::major(file.st_dev)
-            || minor != ::minor(file.st_dev))
-            continue;
+        const std::string_view type(kind);
+        if (type == "OFDLCK" && from == SaveMark)
+            table.save = true;
         struct stat process {};
         const QByteArray proc = "/proc/" + QByteArray::number(pid);
-        if (::stat(proc.constData(), &process) == 0)
-            holder = Holder{pid, process.st_uid};
+        if (type == "FLOCK" && pid > 0 && !table.holder && ::stat(proc.constData(), &process) == 0) {
+            table.holder = pid;
+            table.user = process.st_uid;
+        }
     }
-    std::fclose(table);
-    return holder;
+    std::fclose(locks);
+    return table;
 }
 
-QString userName(uid_t user)
-{
-    passwd entry {};
-    passwd* found = nullptr;
-    char buffer[1024];
-    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(user);
-}
 
 struct Attempt {
-    enum { Locked, Busy, Again, NoLockFile, Failed } result = Failed;
-    int fd = -1;
+    enum { Locked, Busy, Again, NoLockFile, NoFile, Failed } result = Failed;
+    Fd fd;
     bool lockFile = true; // the folder's lock file, or the save's own file
     bool notOurs = false; // a lock file of another user, which this one may not take
     bool created = false; // the lock file was made by this attempt
     struct stat file {};
 };
 
-QString lockShown(const FilePlace& place)
+QString lockShown(const FilePlace& place, const char* name = LockName)
 {
-    return messagePath(place.folderShown() + u'\\' + QLatin1String(LockName), place.pathText());
+    return messagePath(place.folderShown() + u'\\' + QLatin1String(name), place.pathText());
 }
 
 QString noLockFile(const FilePlace& place, int errorNumber)
@@ -93,11 +96,6 @@ QString noLockFile(const FilePlace& place, int errorNumber)
                "The saves' lock “%1” could not be created in the folder “%2”: %3.")
         .arg(QLatin1String(LockName), place.folderShown(), systemErrorReason(errorNumber));
 }
-
-// Marks a lock as a save's: a save also holds a read lock on one byte far beyond any file's
-// end, which the system's table of locks shows beside the whole-file lock. A process that
-// holds the file without it is some other program.
-constexpr off_t SaveMark = off_t(1) << 62;
 
 } // namespace
 
@@ -113,47 +111,21 @@ void markAsSaveLock(int fd)
 
 namespace {
 
-bool markedAsSave(const struct stat& file)
+// Whether anyone but the running user may write the file where it is, and so write it in
+// place while this save replaces it: its owner, its group, everyone, or a user or group its
+// access list names. A file only its user may write is not locked itself, so that no one who
+// may only read it can hold up its saves.
+bool othersMayWrite(int fd, const struct stat& file)
 {
-    FILE* table = std::fopen("/proc/locks", "re");
-    if (!table)
-        return false;
-    bool marked = false;
-    char line[256];
-    while (!marked && std::fgets(line, sizeof line, table)) {
-        char kind[16] = {};
-        unsigned major = 0, minor = 0;
-        unsigned long inode = 0;
-        long long from = 0;
-        if (std::sscanf(line, "%*d: %15s %*s %*s %*d %x:%x:%lu %lld", kind, &major, &minor, &inode, &from) != 5)
-            continue;
-        marked = std::string_view(kind) == "OFDLCK" && from == SaveMark && inode == file.st_ino
-                 && major == ::major(file.st_dev) && minor == ::minor(file.st_dev);
-    }
-    std::fclose(table);
-    return marked;
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    return file.st_uid != ::geteuid() || (file.st_mode & (S_IWGRP | S_IWOTH))
+           || ::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0) > 0;
 }
 
-// Where a save may write a file in place, the file itself is locked by every save into its
-// folder, so that a save that writes it in place and one that replaces it meet in one lock
-// whoever runs them. That is where someone who may write the file may make no new file in
-// its folder: its owner where the folder is not theirs to write, or its group or everyone
-// where the file gives them more than the folder does.
-bool mayBeWrittenInPlace(const FilePlace& place)
-{
-    if (!place.exists())
-        return false;
-    const struct stat& file = place.info();
-    const struct stat& folder = place.folderInfo();
-    const bool byOwner = (file.st_mode & S_IWUSR) && file.st_uid != 0
-                         && (file.st_uid != folder.st_uid || !(folder.st_mode & S_IWUSR));
-    return byOwner || (file.st_mode & ~folder.st_mode & (S_IWGRP | S_IWOTH));
-}
-
-// flock on a descriptor open for reading, and the check that the name still leads to the
-// file locked: a save that ended removed its lock file, or put a new file under the name,
-// maybe while this one waited for it.
-void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const QByteArray& name, QString* error)
+// flock on a descriptor of the file, and the check that the name still leads to the file
+// locked: a save that ended removed its lock file, or put a new file under the name, maybe
+// while this one waited for it.
+void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const char* name, QString* error)
 {
     runSaveStep(SaveStep::LockOpened);
     if ((g_lockRefusal != 0 && (errno = g_lockRefusal)) || ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -163,7 +135,7 @@ void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const QByte
             return;
         }
         // An empty lock file of this save's own is not left behind.
-        if (attempt.created)
+        if (attempt.created && nameLeadsTo(place.folder(), LockName, attempt.file))
             ::unlinkat(place.folder(), LockName, 0);
         attempt.result = Attempt::Failed;
         fail(error, place.pathText(),
@@ -178,20 +150,20 @@ void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const QByte
                        .arg(place.folderShown(), systemErrorReason(errorNumber)));
         return;
     }
-    struct stat now {};
-    if (::fstatat(place.folder(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, attempt.file)) {
+    if (!nameLeadsTo(place.folder(), name, attempt.file)) {
         attempt.result = Attempt::Again;
         return;
     }
     markAsSaveLock(opened.get());
     attempt.result = Attempt::Locked;
-    attempt.fd = opened.release();
+    attempt.fd = std::move(opened);
 }
 
 // A new lock file, 0600, already its folder's user's when the administrator makes it: it is
 // made under another name and only then put under the lock's, so that an administrator's save
-// killed at any point never leaves the user a lock file they cannot take.
-Fd createLockFile(const FilePlace& place, int* errorNumber)
+// killed at any point never leaves the user a lock file they cannot take. Anything under that
+// other name that is not an empty file (what such a killed save leaves) is refused, naming it.
+Fd createLockFile(const FilePlace& place, int* errorNumber, QString* refusal)
 {
     constexpr int Create = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int folder = place.folder();
@@ -202,13 +174,22 @@ Fd createLockFile(const FilePlace& place, int* errorNumber)
         return fd;
     }
     constexpr char Making[] = ".dremlin-lock-new";
-    // What a killed save of the administrator's left under that name is removed; a file that is
-    // not one is left, and the save refused.
     Fd fd(::openat(folder, Making, Create, 0600));
     if (!fd.ok() && errno == EEXIST) {
         struct stat there {};
-        if (::fstatat(folder, Making, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode))
-            ::unlinkat(folder, Making, 0);
+        if (::fstatat(folder, Making, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!S_ISREG(there.st_mode) || there.st_size != 0 || there.st_nlink != 1) {
+                *refusal = say("« %1 » occupe le nom que prend le verrou des enregistrements avant d'être mis en "
+                               "place, et n'est pas un fichier vide laissé par un enregistrement ; il appartient à "
+                               "l'utilisateur « %2 » : %3.",
+                               "“%1” takes the name the saves' lock has before it is put in place, and is no empty "
+                               "file left by a save; it belongs to the user “%2”: %3.")
+                               .arg(lockShown(place, Making), userName(there.st_uid), moveOrDelete(place, there));
+                return Fd();
+            }
+            if (nameLeadsTo(folder, Making, there))
+                ::unlinkat(folder, Making, 0);
+        }
         fd = Fd(::openat(folder, Making, Create, 0600));
     }
     if (!fd.ok()) {
@@ -217,13 +198,17 @@ Fd createLockFile(const FilePlace& place, int* errorNumber)
     }
     runSaveStep(SaveStep::LockFileMade);
     (void)::fchown(fd.get(), folderOwner, place.folderInfo().st_gid);
+    struct stat made {};
+    (void)::fstat(fd.get(), &made);
     if (::renameat2(folder, Making, folder, LockName, RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL || ::linkat(folder, Making, folder, LockName, 0) != 0) {
             *errorNumber = errno;
-            ::unlinkat(folder, Making, 0);
+            if (nameLeadsTo(folder, Making, made))
+                ::unlinkat(folder, Making, 0);
             return Fd();
         }
-        ::unlinkat(folder, Making, 0);
+        if (nameLeadsTo(folder, Making, made))
+            ::unlinkat(folder, Making, 0);
     }
     return fd;
 }
@@ -236,14 +221,17 @@ Attempt tryLockFile(const FilePlace& place, QString* error)
     const auto failed = [&](const QString& reason) {
         attempt.result = Attempt::Failed;
         fail(error, place.pathText(), reason);
-        return attempt;
+        return std::move(attempt);
     };
     // Looked at without being opened for reading: neither its mode nor what it is can stop
     // the look, and nothing is opened that is not the lock.
     Fd there(::openat(folder, LockName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!there.ok() && errno == ENOENT) {
         int errorNumber = 0;
-        Fd made = createLockFile(place, &errorNumber);
+        QString refusal;
+        Fd made = createLockFile(place, &errorNumber, &refusal);
+        if (!refusal.isEmpty())
+            return failed(refusal);
         if (!made.ok()) {
             if (errorNumber == EEXIST || errorNumber == ENOENT) {
                 attempt.result = Attempt::Again; // another save made or removed one just now
@@ -271,19 +259,23 @@ Attempt tryLockFile(const FilePlace& place, QString* error)
     const QString owner = userName(file.st_uid);
     if (!S_ISREG(file.st_mode)) {
         return failed(say("« %1 » occupe le nom du verrou des enregistrements et n'est pas un fichier ; il appartient à "
-                          "l'utilisateur « %2 » : faites-le déplacer ou supprimer.",
-                          "“%1” takes the name of the saves' lock and is not a file; it belongs to the user “%2”: "
-                          "have it moved or deleted.")
-                          .arg(lockShown(place), owner));
+                          "l'utilisateur « %2 » : %3.",
+                          "“%1” takes the name of the saves' lock and is not a file; it belongs to the user “%2”: %3.")
+                          .arg(lockShown(place), owner, moveOrDelete(place, file)));
+    }
+    // No name left: the save that held it is removing it as it ends. Waited for, as a lock held.
+    if (file.st_nlink == 0) {
+        attempt.result = Attempt::Again;
+        return attempt;
     }
     // A second name makes it another file too, maybe one that is not the user's to lend.
     if (file.st_nlink != 1) {
         return failed(say("« %1 » occupe le nom du verrou des enregistrements mais porte aussi d'autres noms (liens "
                           "physiques) : ce n'est pas un verrou de ce programme. Il appartient à l'utilisateur « %2 » : "
-                          "faites-le déplacer ou supprimer.",
+                          "%3.",
                           "“%1” takes the name of the saves' lock but has other names too (hard links): it is not "
-                          "this program's lock. It belongs to the user “%2”: have it moved or deleted.")
-                          .arg(lockShown(place), owner));
+                          "this program's lock. It belongs to the user “%2”: %3.")
+                          .arg(lockShown(place), owner, moveOrDelete(place, file)));
     }
     // Another user's file under the name could be locked by that user at any time.
     if (file.st_uid != me && !(me == 0 && file.st_uid == place.folderInfo().st_uid)) {
@@ -315,26 +307,34 @@ Attempt tryLockFile(const FilePlace& place, QString* error)
     return attempt;
 }
 
-// The save's own file locked, where the folder has no lock file for this save or the file may
-// be written in place.
-Attempt tryFile(const FilePlace& place, QString* error)
+// The save's own file, locked where anyone else may write it in place (or this save must):
+// every save of it then meets every other there, whoever runs it and however it writes.
+// NoFile when the name has no file, or none that needs the lock; the file the name leads to
+// is then told all the same.
+Attempt tryFile(const FilePlace& place, bool mustLock, QString* error)
 {
     Attempt attempt;
     attempt.lockFile = false;
-    const auto failed = [&](const QString& reason) {
+    OpenedFile opened = place.openCurrent(FilePlace::Access::Lock);
+    if (!opened.ok()) {
+        if (opened.why.isEmpty() && !opened.moved) {
+            attempt.result = Attempt::NoFile;
+            return attempt;
+        }
         attempt.result = Attempt::Failed;
-        fail(error, place.pathText(), reason);
+        fail(error, place.pathText(),
+             opened.moved ? movedDuringSave()
+                          : say("Le fichier ne peut pas être ouvert : %1.", "The file cannot be opened: %1.")
+                                .arg(opened.why));
         return attempt;
-    };
-    Fd opened(::openat(place.folder(), place.name().constData(),
-                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!opened.ok())
-        return failed(errno == ENOENT || errno == ELOOP ? movedDuringSave() : cannotBeRead(systemErrorReason(errno)));
-    if (::fstat(opened.get(), &attempt.file) != 0)
-        return failed(sentence(systemErrorReason(errno)));
-    if (!S_ISREG(attempt.file.st_mode))
-        return failed(sentence(notAFile(attempt.file.st_mode)));
-    lockOpened(attempt, std::move(opened), place, place.name(), error);
+    }
+    attempt.file = opened.info;
+    if (!mustLock && !othersMayWrite(opened.fd.get(), opened.info)) {
+        attempt.result = Attempt::NoFile;
+        attempt.fd = std::move(opened.fd);
+        return attempt;
+    }
+    lockOpened(attempt, std::move(opened.fd), place, place.name().constData(), error);
     return attempt;
 }
 
@@ -344,32 +344,31 @@ QString busyReason(const FilePlace& place, const Attempt& attempt)
     const QString seconds = QString::number((g_lockWait + 999) / 1000);
     if (attempt.notOurs) {
         return say("Le verrou des enregistrements « %1 » appartient à l'utilisateur « %2 », pas à vous : il n'a pas "
-                   "été libéré en %3 secondes. Réessayez plus tard, ou faites-le supprimer.",
+                   "été libéré en %3 secondes. Réessayez plus tard, ou %4.",
                    "The saves' lock “%1” belongs to the user “%2”, not to you: it was not released within %3 "
-                   "seconds. Try again later, or have it deleted.")
-            .arg(lockShown(place), userName(attempt.file.st_uid), seconds);
+                   "seconds. Try again later, or %4.")
+            .arg(lockShown(place), userName(attempt.file.st_uid), seconds, moveOrDelete(place, attempt.file, false));
     }
-    const std::optional<Holder> holder = holderOf(attempt.file);
+    const LockTable table = locksOn(attempt.file);
     const QString locked = attempt.lockFile ? lockShown(place) : messagePath(place.pathText());
-    const bool save = markedAsSave(attempt.file);
-    if (holder && holder->user != ::geteuid()) {
+    if (table.holder && table.user != ::geteuid()) {
         return say("Un programme de l'utilisateur « %1 » (processus %2) tient « %3 » verrouillé depuis plus de %4 "
                    "secondes. Réessayez plus tard, ou demandez-lui de le libérer.",
                    "A program of the user “%1” (process %2) has held “%3” locked for more than %4 seconds. Try "
                    "again later, or ask them to release it.")
-            .arg(userName(holder->user))
-            .arg(holder->pid)
+            .arg(userName(table.user))
+            .arg(table.holder)
             .arg(locked, seconds);
     }
-    if (holder && !save) {
+    if (table.holder && !table.save) {
         return say("Un autre de vos programmes (processus %1) tient « %2 » verrouillé depuis plus de %3 secondes. "
                    "Fermez-le ou attendez qu'il le libère, puis réessayez.",
                    "Another program of yours (process %1) has held “%2” locked for more than %3 seconds. Close it "
                    "or wait until it releases it, then try again.")
-            .arg(holder->pid)
+            .arg(table.holder)
             .arg(locked, seconds);
     }
-    if (!save) {
+    if (!table.save && attempt.result == Attempt::Busy) {
         return say("« %1 » est tenu verrouillé par un autre programme depuis plus de %2 secondes. Réessayez dans un "
                    "instant.",
                    "“%1” has been held locked by another program for more than %2 seconds. Try again in a moment.")
@@ -397,24 +396,23 @@ SaveLock::~SaveLock()
 
 void SaveLock::release()
 {
-    // Removed while still held: a save that waits for this file then finds its name gone
-    // and makes a new one.
-    for (const Held& held : m_held) {
-        if (held.lockFile)
-            ::unlinkat(held.folder, LockName, 0);
-        ::close(held.fd);
-        ::close(held.folder);
+    // Removed while still held, and only while its name still leads to it: a save that waits
+    // for this file then finds its name gone and makes a new one.
+    for (Held& held : m_held) {
+        struct stat file {};
+        if (held.lockFile && ::fstat(held.fd.get(), &file) == 0 && nameLeadsTo(held.folder.get(), LockName, file))
+            ::unlinkat(held.folder.get(), LockName, 0);
     }
     m_held.clear();
 }
 
-bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
+bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error)
 {
     release();
     // Each folder once, in one order for every save, so that two saves never hold one each;
-    // in a folder, its lock file before its file.
-    QList<const FilePlace*> folders;
-    for (const FilePlace* place : places) {
+    // in a folder, its lock file, then its files in the order given (var.ini first).
+    QList<FilePlace*> folders;
+    for (FilePlace* place : places) {
         if (place->found() && std::none_of(folders.begin(), folders.end(), [&](const FilePlace* other) {
                 return other->sameFolderAs(*place);
             }))
@@ -434,44 +432,59 @@ bool SaveLock::acquire(const QList<const FilePlace*>& places, QString* error)
             release();
         return locked;
     };
-    // Tries until locked, refused, or out of time; the notice is told at every turn of the
-    // wait, so that the window can answer meanwhile.
-    const auto lock = [&](const FilePlace& place, Attempt (*attemptOn)(const FilePlace&, QString*)) -> Attempt {
-        for (;;) {
-            Attempt attempt = attemptOn(place, error);
+    // Tries until locked, refused, or out of time, a name that keeps changing included; the
+    // notice is told at every turn of the wait, so that the window can answer meanwhile.
+    const auto lock = [&](const FilePlace& place, const std::function<Attempt()>& attemptOn) -> Attempt {
+        for (int turn = 0;; ++turn) {
+            Attempt attempt = attemptOn();
             if (attempt.result == Attempt::Locked) {
-                m_held.push_back({attempt.fd, duplicate(place.folder()), attempt.lockFile});
+                m_held.push_back({std::move(attempt.fd), Fd(duplicate(place.folder())), attempt.lockFile});
                 return attempt;
             }
-            if (attempt.result == Attempt::Failed || attempt.result == Attempt::NoLockFile)
+            if (attempt.result == Attempt::Failed || attempt.result == Attempt::NoLockFile
+                || attempt.result == Attempt::NoFile)
                 return attempt;
-            if (attempt.result == Attempt::Again)
-                continue;
             if (milliseconds() - start >= g_lockWait) {
                 fail(error, place.pathText(), busyReason(place, attempt));
                 attempt.result = Attempt::Failed;
                 return attempt;
             }
+            // A name that changed is looked at again at once, a few times, then as a lock held.
+            if (attempt.result == Attempt::Again && turn < 8)
+                continue;
             waiting = true;
             if (g_waitNotice)
                 g_waitNotice(true);
-            const timespec pause{0, 20 * 1000 * 1000};
+            const timespec pause{0, (attempt.result == Attempt::Again ? 2 : 20) * 1000 * 1000};
             ::nanosleep(&pause, nullptr);
         }
     };
-    for (const FilePlace* place : folders) {
-        const Attempt onFolder = lock(*place, tryLockFile);
+    QList<std::pair<FilePlace*, std::optional<struct stat>>> proven;
+    for (FilePlace* folder : folders) {
+        const Attempt onFolder = lock(*folder, [&] { return tryLockFile(*folder, error); });
         if (onFolder.result == Attempt::Failed)
             return done(false);
         // A folder that takes no new file from this user has the save's files written in place.
         const bool inPlace = onFolder.result == Attempt::NoLockFile;
-        if (inPlace && !place->exists()) {
-            fail(error, place->pathText(), noLockFile(*place, EACCES));
+        bool anyFile = false;
+        for (FilePlace* place : places) {
+            if (!place->found() || !place->sameFolderAs(*folder))
+                continue;
+            const Attempt onFile = lock(*place, [&] { return tryFile(*place, inPlace, error); });
+            if (onFile.result == Attempt::Failed)
+                return done(false);
+            const bool there = onFile.result == Attempt::Locked || onFile.fd.ok();
+            anyFile = anyFile || there;
+            proven.append({place, there ? std::optional(onFile.file) : std::nullopt});
+        }
+        if (inPlace && !anyFile) {
+            fail(error, folder->pathText(), noLockFile(*folder, EACCES));
             return done(false);
         }
-        if ((inPlace || mayBeWrittenInPlace(*place)) && lock(*place, tryFile).result == Attempt::Failed)
-            return done(false);
     }
+    // From here on each place speaks of the file the lock found under its name.
+    for (auto& [place, file] : proven)
+        place->hold(file ? &*file : nullptr);
     return done(true);
 }
 

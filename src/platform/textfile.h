@@ -98,10 +98,14 @@ bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* 
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
 // caller that replaces two files writes both before putting either in place, so the two
-// renames follow each other with nothing in between. The temporary file is the file's name
-// followed by ".dremlin-new"; a leftover of that name (a crash in an earlier save) is
-// removed by the next save of the same file, and nothing else ever is. An uncommitted
-// replacement removes its temporary file when discarded or destroyed.
+// renames follow each other with nothing in between. The new file is made 0600 and with no
+// name where the file system allows it, and is given the old file's owner, group, access list
+// and mode before its first byte, so that it is never more open than the old one; where it
+// cannot be given them, nothing is written and mustWriteInPlace tells the caller to write the
+// old file where it is. It takes the file's name followed by ".dremlin-new" on its way into
+// place, and the replaced file is kept under that name until the save is done. Nothing found
+// under that name is ever removed: the save is refused, naming it. An uncommitted replacement
+// removes its new file when discarded or destroyed.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -109,18 +113,18 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // The checks of checkReplaceFile, then the temporary file written and synced in the
-    // place's folder. The new file takes the owner, group and permissions of the file it will
-    // replace, which must still be the one the place found.
+    // The checks of checkReplaceFile, then the new file written and synced in the place's
+    // folder. The file it will replace must still be the one the place holds.
     bool prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
-    // sync waits until they are there. Only a synced replacement can be committed.
+    // sync waits until they are there and gives the new file the temporary name. Only a
+    // synced replacement can be committed.
     bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     bool sync(QString* error);
-    // Renames the new version over the file, only while the name still leads to the file
-    // prepare found there (or to none, where there was none); after a failure the old file is
-    // still there.
+    // Puts the new version under the name, only while the name still leads to the file the
+    // place held (or to none, where there was none); after a failure the old file is still
+    // there, unless placed() says otherwise.
     bool commit(QString* error);
     // Once committed: removes the replaced file, which the commit keeps aside under the
     // temporary name where it could (also done when the replacement is destroyed).
@@ -129,27 +133,41 @@ public:
     // false, with reason set to why when it was kept aside but cannot go back, when it was not
     // kept aside (reason left empty: the caller writes its bytes back instead).
     bool restore(QString* reason);
-    // Whether the place, as last looked at, shows the new file under the name: a committed
-    // replacement that another program has not replaced since.
-    bool isPlacedAt(const FilePlace& place) const;
+    // Whether the new file went under the name: committed, or left there by a commit that found
+    // another program's file in its way and could not trade it back.
+    bool placed() const { return m_placedUnder; }
     void discard();
-    // Whether the last prepare failed because the folder takes no new file (no right to
-    // create the temporary file there).
-    bool newFileRefused() const { return m_newFileRefused; }
+    // Whether the last write refused to replace the file because its folder takes no new file,
+    // or the new file could not be given the old one's owner, group, access list or mode.
+    bool mustWriteInPlace() const { return m_mustWriteInPlace; }
+    // For the save's record of its renames: the files on either side and the temporary name.
+    bool replaces() const { return m_replaces; }
+    const struct stat& replacedFile() const { return m_replaced; }
+    const struct stat& newFile() const { return m_placed; }
+    const QByteArray& temporaryName() const { return m_temporary; }
 
 private:
+    bool giveName(const char* name);
+
     QString m_pathText;
-    int m_folder = -1; // the place's folder, open
+    Fd m_folder; // the place's folder
     QByteArray m_name;
     QByteArray m_temporary;
-    int m_fd = -1; // the temporary file, written but not yet synced
-    bool m_pending = false;
-    bool m_newFileRefused = false;
-    bool m_replaces = false;    // a file was under the name when prepared
+    Fd m_fd;                   // the new file, until it has a name and is synced
+    bool m_named = false;      // the new file has the temporary name
+    bool m_pending = false;    // the new file is not in place yet
+    bool m_synced = false;
+    bool m_mustWriteInPlace = false;
+    bool m_replaces = false;    // a file was under the name when written
     bool m_oldAside = false;    // committed, that file kept under the temporary name
+    bool m_placedUnder = false; // the new file is under the name
     struct stat m_replaced {};  // that file
     struct stat m_placed {};    // the new file
 };
+
+// Test hook: called with the new file of a replacement once it is made and given what the old
+// file was, before its first byte.
+void setNewFileHook(std::function<void(int fd)> hook);
 
 // The sentence of a save that found, at a later step, another file (or none) where its checks
 // saw one: it builds on and replaces only the file it checked.
@@ -198,15 +216,16 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
-    // Locks the folder of each place (each folder once), the place giving the file to lock
-    // where the folder takes no new file.
-    bool acquire(const QList<const FilePlace*>& places, QString* error);
+    // Locks the folder of each place (each folder once), and each place's file where anyone
+    // else may write it or the folder takes no new file; then each place holds the file the
+    // lock found under its name (FilePlace::hold), which the save builds on.
+    bool acquire(const QList<FilePlace*>& places, QString* error);
     void release();
 
 private:
     struct Held {
-        int fd;
-        int folder;
+        Fd fd;
+        Fd folder;
         bool lockFile;
     };
     std::vector<Held> m_held;
@@ -228,19 +247,14 @@ void syncFolder(const FilePlace& place);
 // file yet.
 class FileToReplace {
 public:
-    FileToReplace() = default;
-    ~FileToReplace();
-    FileToReplace(FileToReplace&& other) noexcept;
-    FileToReplace& operator=(FileToReplace&& other) noexcept;
-
-    bool exists() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool exists() const { return m_fd.ok(); }
+    int fd() const { return m_fd.get(); }
     // As the file was when it was opened.
     const struct stat& info() const { return m_info; }
     qint64 size() const;
     // All of it, or nullopt with error set to a message naming the file and the reason.
     std::optional<QByteArray> readAll(QString* error) const;
-    FilePart whole() const { return {m_fd, 0, size()}; }
+    FilePart whole() const { return {m_fd.get(), 0, size()}; }
     // Once the new version is in place: the last close of a replaced file gives its blocks
     // back, which takes a large file's disk a few milliseconds, so it is done on a thread of
     // its own while the program goes on (and, when the program ends, before it is gone).
@@ -249,7 +263,7 @@ public:
 private:
     friend std::optional<FileToReplace> openFileToReplace(const FilePlace& place, QString* error);
     QString m_pathText;
-    int m_fd = -1;
+    Fd m_fd;
     struct stat m_info {};
 };
 

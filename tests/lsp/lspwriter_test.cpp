@@ -590,7 +590,7 @@ bool takeSaveLock(const QString& pathText)
 {
     platform::setSaveStepHook(nullptr);
     QString error;
-    const platform::FilePlace place = platform::FilePlace::find(pathText);
+    platform::FilePlace place = platform::FilePlace::find(pathText);
     return (new platform::SaveLock)->acquire({&place}, &error);
 }
 

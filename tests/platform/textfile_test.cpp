@@ -209,25 +209,38 @@ TEST(ReplaceFile, KeepsOwnerGroupAndPermissions)
     EXPECT_EQ(folder.read("var.ini"), "new");
 }
 
-TEST(ReplaceFile, RemovesItsOwnLeftoverAndNothingElse)
+// What is found under the temporary name may be another program's, or the only copy of a
+// file another save set aside: whatever it is, it stays, and the save says what is in its way.
+TEST(ReplaceFile, RemovesNothingItDidNotMake)
 {
+    for (const bool isFolder : {false, true}) {
+        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+        TempFolder folder;
+        folder.write("var.ini", "old");
+        if (isFolder)
+            folder.makeFolder("var.ini.dremlin-new");
+        else
+            folder.write("var.ini.dremlin-new", "left by a crash, or by someone else");
+        folder.write("VAR_ARM.LSP.dremlin-new", "another file's leftover");
+        QString error;
+        EXPECT_FALSE(replaceFile(folder.pathText("var.ini"), "new", &error));
+        EXPECT_TRUE(error.contains(folder.pathText("var.ini")) && error.contains(folder.pathText("var.ini.dremlin-new"))
+                    && error.contains(QString::fromUtf8("supprimez-le")))
+            << error.toStdString();
+        EXPECT_EQ(folder.read("var.ini"), "old");
+        EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP.dremlin-new", "var.ini", "var.ini.dremlin-new"}));
+        if (!isFolder) {
+            EXPECT_EQ(folder.read("var.ini.dremlin-new"), "left by a crash, or by someone else");
+        }
+    }
+    // Nothing else of the folder is touched by a save that goes through.
     TempFolder folder;
     folder.write("var.ini", "old");
-    folder.write("var.ini.dremlin-new", "half a file left by a crash");
-    folder.write("VAR_ARM.LSP.dremlin-new", "another file's leftover");
     folder.write("var.ini.Ab12Cd", "not ours");
     QString error;
     ASSERT_TRUE(replaceFile(folder.pathText("var.ini"), "new", &error)) << error.toStdString();
     EXPECT_EQ(folder.read("var.ini"), "new");
-    EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP.dremlin-new", "var.ini", "var.ini.Ab12Cd"}));
-
-    // Something that is not a file of ours under that name stays, and the save says why.
-    folder.makeFolder("var.ini.dremlin-new");
-    EXPECT_FALSE(replaceFile(folder.pathText("var.ini"), "newer", &error));
-    EXPECT_TRUE(error.contains(folder.pathText("var.ini"))) << error.toStdString();
-    EXPECT_TRUE(error.contains("var.ini.dremlin-new")) << error.toStdString();
-    EXPECT_EQ(folder.read("var.ini"), "new");
-    EXPECT_TRUE(QFileInfo(folder.native("var.ini.dremlin-new")).isDir());
+    EXPECT_EQ(folder.entries(), (QStringList{"var.ini", "var.ini.Ab12Cd"}));
 }
 
 // ---- Only regular files are read or replaced, and nothing waits ---------------------------
