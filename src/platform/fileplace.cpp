@@ -89,6 +89,7 @@ QList<Part> split(const QByteArray& linkText)
 }
 
 std::function<void()> g_linkSeenHook;
+std::function<void()> g_openingHook;
 
 // The entries of the folder whose names differ from name only in letter case, in the order of
 // their bytes. Letter case means something only between names that are text: a name that is
@@ -285,6 +286,11 @@ std::optional<Entry> Walker::follow(Entry entry)
 
 } // namespace
 
+void setOpeningHook(std::function<void()> hook)
+{
+    g_openingHook = std::move(hook);
+}
+
 void setLinkSeenHook(std::function<void()> hook)
 {
     g_linkSeenHook = std::move(hook);
@@ -395,6 +401,8 @@ OpenedFile openAsSeen(int folder, const QByteArray& name, const struct stat& see
         opened.why = fileops::notAFile(seen.st_mode);
         return opened;
     }
+    if (g_openingHook)
+        g_openingHook();
     opened.fd = Fd(::openat(folder, name.constData(), openFlags(access)));
     // A lock needs a descriptor, not the right to read: a file its user may only write is
     // locked through a descriptor for writing, which changes nothing in it.

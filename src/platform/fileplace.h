@@ -148,6 +148,10 @@ private:
     QString m_folderShown;
 };
 
+// Test hook: called between the look at a name and its opening, so that a test can put
+// another file under the name meanwhile.
+void setOpeningHook(std::function<void()> hook);
+
 // Test hook: called when a walk has seen a link and is about to read it, so that a test can
 // change the name meanwhile.
 void setLinkSeenHook(std::function<void()> hook);

@@ -20,6 +20,11 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
+#include <QtEndian>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -780,20 +785,16 @@ ino_t inodeOf(const QString& native)
 // Saves as a user the folder's permissions apply to: as root, in a child process that has
 // become user 65534 (who then owns the folder and its files); otherwise as this process.
 // state, when given, is what the save left on disk.
-bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error,
-                lsp::SaveState* state = nullptr)
+// A save in a child process that has become someone else first.
+bool saveInChildAs(const std::function<bool()>& become, const lsp::SaveFiles& files, QString* error,
+                   lsp::SaveState* state = nullptr)
 {
-    if (::geteuid() != 0)
-        return lsp::writeSaveFiles(files, error, state);
-    const uid_t user = 65534;
-    for (const QString& name : QStringList{QString()} + folder.entries())
-        EXPECT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
     int message[2];
     EXPECT_EQ(::pipe(message), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(message[0]);
-        if (!becomeUser(user))
+        if (!become())
             ::_exit(3);
         QString childError;
         lsp::SaveState childState = lsp::SaveState::NothingWritten;
@@ -816,6 +817,17 @@ bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* 
     if (state)
         *state = childState;
     return childState == lsp::SaveState::BothWritten;
+}
+
+bool saveAsUser(const TempFolder& folder, const lsp::SaveFiles& files, QString* error,
+                lsp::SaveState* state = nullptr)
+{
+    if (::geteuid() != 0)
+        return lsp::writeSaveFiles(files, error, state);
+    const uid_t user = 65534;
+    for (const QString& name : QStringList{QString()} + folder.entries())
+        EXPECT_EQ(::lchown(QFile::encodeName(folder.native(name)).constData(), user, user), 0);
+    return saveInChildAs([&] { return becomeUser(user); }, files, error, state);
 }
 
 } // namespace
@@ -1435,4 +1447,230 @@ TEST(SaveFiles, ADiskWithoutLocksIsSaidSoAndKeepsNoLockFile)
     EXPECT_TRUE(error.contains(QStringLiteral("ne permet pas de verrouiller un fichier"))) << qPrintable(error);
     EXPECT_EQ(folder.entries(), QStringList{Ini});
     EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+}
+
+// ---- Users who share a folder ---------------------------------------------------------------
+
+namespace {
+
+// A child process of that user whose only group is the one given.
+bool becomeMember(uid_t user, gid_t group)
+{
+    testsupport::useStateHomeOf(user);
+    return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+}
+
+void own(const QString& native, uid_t user, gid_t group, mode_t mode)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(native).constData(), user, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(native).constData(), mode), 0);
+}
+
+// An access list as the system stores it: its version, then (tag, permissions, id) entries.
+QByteArray accessList(std::initializer_list<std::tuple<quint16, quint16, quint32>> entries)
+{
+    QByteArray list(4, '\0');
+    list[0] = 2;
+    for (const auto& [tag, permissions, id] : entries) {
+        char entry[8];
+        qToLittleEndian(tag, entry);
+        qToLittleEndian(permissions, entry + 2);
+        qToLittleEndian(id, entry + 4);
+        list.append(entry, 8);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const QString& native, const char* which = "system.posix_acl_access")
+{
+    QByteArray list(1024, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(native).constData(), which, list.data(), size_t(list.size()));
+    return n < 0 ? QByteArray() : list.left(n);
+}
+
+} // namespace
+
+// The owner's folder of the group staff, var.ini of the group users the owner is not in: a
+// member of users only may write var.ini in place, the owner may replace it. Their saves meet
+// in one lock and go through one after the other; neither gives var.ini another group.
+TEST(SaveFiles, TheSavesOfAGroupsVarIniMeetAndKeepItsGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    const uid_t owner = 1234, member = 1235;
+    const gid_t staff = 2001, users = 2002;
+    const LockWait shortWait(400);
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    folder.write(Lsp, "(setq x_round 0)\r\n");
+    own(folder.path(), owner, staff, 0775);
+    own(folder.native(Ini), owner, users, 0664);
+    own(folder.native(Lsp), owner, users, 0664);
+    const ino_t ini = inodeOf(folder.native(Ini));
+    QString error;
+    {
+        const LockHolder membersSave([&] { return becomeMember(member, users) && takeSaveLock(folder.pathText(Ini)); },
+                                     folder.pathText(Ini));
+        EXPECT_FALSE(saveInChildAs([&] { return becomeMember(owner, staff); },
+                                   sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(QString::number(member))) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+    }
+    EXPECT_TRUE(saveInChildAs([&] { return becomeMember(owner, staff); }, sectionSave(folder, Lsp, "Var_arm", 1), &error))
+        << qPrintable(error);
+    EXPECT_TRUE(saveInChildAs([&] { return becomeMember(member, users); }, sectionSave(folder, Lsp, "Var_gene", 2),
+                              &error))
+        << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n[Var_gene]\r\nx_round=2\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.native(Ini)).constData(), &info), 0);
+    EXPECT_EQ(info.st_ino, ini) << "replaced by a file that could not keep its group";
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, users);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
+// Before its first byte the new var.ini is what the old one was: its owner, group, mode and
+// access list, and no access list the folder hands down that the old one did not have. No one
+// the old file kept out can open the new one meanwhile.
+TEST(SaveFiles, TheNewFileIsNeverMoreOpenThanTheOldOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other owners need root";
+    enum : quint16 { UserObj = 1, User = 2, GroupObj = 4, Mask = 0x10, Other = 0x20 };
+    const quint32 none = 0xffffffff;
+    const QByteArray readableByNobody =
+        accessList({{UserObj, 6, none}, {User, 4, 65534}, {GroupObj, 4, none}, {Mask, 4, none}, {Other, 0, none}});
+    const QByteArray nobodyMayWrite =
+        accessList({{UserObj, 7, none}, {User, 6, 65534}, {GroupObj, 5, none}, {Mask, 7, none}, {Other, 5, none}});
+    struct Case {
+        const char* name;
+        uid_t user;
+        gid_t group;
+        mode_t mode;
+        QByteArray fileList;   // var.ini's own access list
+        QByteArray folderList; // what the folder hands down to new files
+    };
+    const Case cases[] = {
+        {"only its owner may read it", 0, 0, 0600, {}, {}},
+        {"another user's and group's", 1234, 2002, 0664, {}, {}},
+        {"an access list", 0, 0, 0640, readableByNobody, {}},
+        {"a folder that hands down an access list", 0, 0, 0600, {}, nobodyMayWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        own(folder.native(Ini), c.user, c.group, c.mode);
+        const QByteArray ini = QFile::encodeName(folder.native(Ini));
+        const QByteArray path = QFile::encodeName(folder.path());
+        if ((!c.fileList.isEmpty()
+             && ::setxattr(ini.constData(), "system.posix_acl_access", c.fileList.constData(), c.fileList.size(), 0) != 0)
+            || (!c.folderList.isEmpty()
+                && ::setxattr(path.constData(), "system.posix_acl_default", c.folderList.constData(), c.folderList.size(), 0)
+                       != 0))
+            GTEST_SKIP() << "no access lists on this file system";
+        const ino_t old = inodeOf(folder.native(Ini));
+        int seen = 0;
+        platform::setNewFileHook([&](int fd) {
+            if (seen++ != 0)
+                return; // the LSP file's
+            struct stat info {};
+            ASSERT_EQ(::fstat(fd, &info), 0);
+            EXPECT_EQ(info.st_uid, c.user);
+            EXPECT_EQ(info.st_gid, c.group);
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+            EXPECT_EQ(accessListOf("/proc/self/fd/" + QString::number(fd)), c.fileList);
+        });
+        QString error;
+        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        platform::setNewFileHook(nullptr);
+        EXPECT_EQ(seen, 2);
+        struct stat info {};
+        ASSERT_EQ(::stat(ini.constData(), &info), 0);
+        EXPECT_NE(info.st_ino, old);
+        EXPECT_EQ(info.st_uid, c.user);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(accessListOf(folder.native(Ini)), c.fileList);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
+    }
+}
+
+// Another file put under var.ini's name between the look at the name and its opening, at the
+// save's first opening after the lock: the save does not take it for the file it checked.
+// A reader given a pipe there instead reports the pipe, and waits for nothing.
+TEST(SaveFiles, ANameSwappedBetweenTheLookAndTheOpeningIsNeverTakenForTheFileChecked)
+{
+    const testsupport::HangGuard guard(60);
+    const QByteArray theirs = "[Theirs]\r\nk=theirs\r\n";
+    {
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        folder.write("theirs", theirs);
+        bool armed = false;
+        AtSteps locked([&](platform::SaveStep step) { armed = armed || step == platform::SaveStep::Locked; });
+        platform::setOpeningHook([&] {
+            if (std::exchange(armed, false))
+                moveFile(folder.native("theirs"), folder.native(Ini));
+        });
+        QString error;
+        EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        platform::setOpeningHook(nullptr);
+        EXPECT_TRUE(error.contains(QStringLiteral("déplacé ou remplacé")) || error.contains("moved or replaced"))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), theirs);
+        EXPECT_EQ(folder.entries(), QStringList{Ini});
+    }
+    {
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder.native("pipe")).constData(), 0644), 0);
+        bool swapped = false;
+        platform::setOpeningHook([&] {
+            if (!std::exchange(swapped, true))
+                moveFile(folder.native("pipe"), folder.native(Ini));
+        });
+        QString problem;
+        const std::optional<QByteArray> bytes = platform::readFileBytes(folder.pathText(Ini), &problem);
+        platform::setOpeningHook(nullptr);
+        EXPECT_FALSE(bytes.has_value());
+        EXPECT_TRUE(problem.contains(QStringLiteral("tube nommé")) || problem.contains("named pipe")) << qPrintable(problem);
+    }
+}
+
+// Whatever the folder's user leaves under the name the administrator's save makes its lock
+// under first, the save ends within its wait and says what is in the way; it stays.
+TEST(SaveFiles, APlantUnderTheLocksFirstNameIsRefusedInWords)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder's user and the administrator need root";
+    const testsupport::HangGuard guard(60);
+    const LockWait shortWait(500);
+    const uid_t user = 65534;
+    for (const char* plant : {"link", "pipe", "folder", "file"}) {
+        SCOPED_TRACE(plant);
+        TempFolder folder;
+        folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+        const QByteArray making = QFile::encodeName(folder.native(".dremlin-lock-new"));
+        const std::string kind = plant;
+        if (kind == "link")
+            ASSERT_EQ(::symlink("/etc/passwd", making.constData()), 0);
+        else if (kind == "pipe")
+            ASSERT_EQ(::mkfifo(making.constData(), 0644), 0);
+        else if (kind == "folder")
+            ASSERT_EQ(::mkdir(making.constData(), 0755), 0);
+        else
+            folder.write(".dremlin-lock-new", "not empty");
+        ASSERT_EQ(::lchown(making.constData(), user, user), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), user, user), 0);
+        QString error;
+        EXPECT_FALSE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(folder.pathText(".dremlin-lock-new")) && error.contains(QStringLiteral("nobody")))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+        struct stat info {};
+        EXPECT_EQ(::lstat(making.constData(), &info), 0);
+        EXPECT_EQ(folder.entries(), (QStringList{".dremlin-lock-new", Ini}));
+    }
 }
