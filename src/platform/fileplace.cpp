@@ -320,7 +320,7 @@ FilePlace FilePlace::find(const QString& pathText)
         return place;
     }
     place.m_status = Status::Found;
-    place.m_folder = entry->folder.release();
+    place.m_folder = std::move(entry->folder);
     place.m_folderInfo = entry->folderInfo;
     place.m_name = entry->name;
     place.m_exists = entry->exists;
@@ -330,37 +330,6 @@ FilePlace FilePlace::find(const QString& pathText)
                               ? messagePath(folderText(pathText))
                               : messagePath(parentOf(QDir::cleanPath(entry->native)), pathText);
     return place;
-}
-
-FilePlace::~FilePlace()
-{
-    if (m_folder >= 0)
-        ::close(m_folder);
-}
-
-FilePlace::FilePlace(FilePlace&& other) noexcept
-{
-    *this = std::move(other);
-}
-
-FilePlace& FilePlace::operator=(FilePlace&& other) noexcept
-{
-    if (this != &other) {
-        if (m_folder >= 0)
-            ::close(m_folder);
-        m_pathText = std::move(other.m_pathText);
-        m_status = other.m_status;
-        m_problem = std::move(other.m_problem);
-        m_missing = std::move(other.m_missing);
-        m_replaced = other.m_replaced;
-        m_folder = std::exchange(other.m_folder, -1);
-        m_folderInfo = other.m_folderInfo;
-        m_name = std::move(other.m_name);
-        m_exists = other.m_exists;
-        m_info = other.m_info;
-        m_folderShown = std::move(other.m_folderShown);
-    }
-    return *this;
 }
 
 bool nameLeadsTo(int folder, const char* name, const struct stat& file)
@@ -434,13 +403,13 @@ OpenedFile FilePlace::openChecked(Access access) const
         // Still nothing there, or another program's file came meanwhile.
         OpenedFile opened;
         struct stat now {};
-        if (::fstatat(m_folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(m_folder.get(), m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
             opened.moved = true;
             opened.why = fileops::replacedMeanwhile();
         }
         return opened;
     }
-    return openAsSeen(m_folder, m_name, m_info, access);
+    return openAsSeen(m_folder.get(), m_name, m_info, access);
 }
 
 OpenedFile FilePlace::openCurrent(Access access) const
@@ -452,12 +421,12 @@ OpenedFile FilePlace::openCurrent(Access access) const
     for (int attempt = 0;; ++attempt) {
         OpenedFile opened;
         struct stat seen {};
-        if (::fstatat(m_folder, m_name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(m_folder.get(), m_name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT && errno != ENOTDIR)
                 opened.why = systemErrorReason(errno);
             return opened;
         }
-        opened = openAsSeen(m_folder, m_name, seen, access);
+        opened = openAsSeen(m_folder.get(), m_name, seen, access);
         // A link where the walk found none is no other save's doing: given up at once.
         if (!opened.moved || S_ISLNK(seen.st_mode) || attempt == 100)
             return opened;
@@ -466,7 +435,7 @@ OpenedFile FilePlace::openCurrent(Access access) const
 
 bool FilePlace::leadsTo(const struct stat& file) const
 {
-    return found() && nameLeadsTo(m_folder, m_name.constData(), file);
+    return found() && nameLeadsTo(m_folder.get(), m_name.constData(), file);
 }
 
 void FilePlace::hold(const struct stat* file)

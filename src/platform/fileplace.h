@@ -82,11 +82,8 @@ public:
     static FilePlace find(const QString& pathText);
 
     FilePlace() = default;
-    ~FilePlace();
-    FilePlace(FilePlace&& other) noexcept;
-    FilePlace& operator=(FilePlace&& other) noexcept;
-    FilePlace(const FilePlace&) = delete;
-    FilePlace& operator=(const FilePlace&) = delete;
+    FilePlace(FilePlace&& other) noexcept = default;
+    FilePlace& operator=(FilePlace&& other) noexcept = default;
 
     Status status() const { return m_status; }
     bool found() const { return m_status == Status::Found; }
@@ -100,7 +97,7 @@ public:
     const QString& missingFolder() const { return m_missing; }
 
     // The open folder (O_PATH) and its state when it was opened; the file's name in it.
-    int folder() const { return m_folder; }
+    int folder() const { return m_folder.get(); }
     const struct stat& folderInfo() const { return m_folderInfo; }
     const QByteArray& name() const { return m_name; }
     // The file the checks saw under the name (never a link but in a race): as the walk found
@@ -140,7 +137,7 @@ private:
     QString m_problem;
     QString m_missing;
     bool m_replaced = false;
-    int m_folder = -1;
+    Fd m_folder;
     struct stat m_folderInfo {};
     QByteArray m_name;
     bool m_exists = false;
