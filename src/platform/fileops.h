@@ -56,6 +56,8 @@ QByteArrayList entriesOf(int folder);
 bool fail(QString* error, const QString& pathText, const QString& reason);
 bool isReadOnly(mode_t mode);
 bool sameFile(const struct stat& a, const struct stat& b);
+// A user's name, or their number when the system knows no name.
+QString userName(uid_t user);
 // Why something that is there is not a file the program reads or replaces, as a sentence
 // fragment; empty for a regular file.
 QString notAFile(mode_t mode);

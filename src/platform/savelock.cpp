@@ -63,7 +63,9 @@ std::optional<Holder> holderOf(const struct stat& file)
     return holder;
 }
 
-QString userName(uid_t user)
+} // namespace
+
+QString fileops::userName(uid_t user)
 {
     passwd entry {};
     passwd* found = nullptr;
@@ -72,6 +74,8 @@ QString userName(uid_t user)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(user);
 }
+
+namespace {
 
 struct Attempt {
     enum { Locked, Busy, Again, NoLockFile, Failed } result = Failed;
