@@ -99,30 +99,28 @@ Fd openBase(StateFolder* folder)
 // environment must make nothing of its own in that user's home. Open, when it is the user's.
 StateFolder chooseStateFolder(Fd* base, struct stat* baseInfo)
 {
-    QList<StateFolder> candidates;
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    if (state.startsWith('/'))
-        candidates.append(StateFolder{state, {"dremlin"}, true});
-    for (const QByteArray& home : {qgetenv("HOME"), passwordHome()}) {
-        if (home.startsWith('/'))
-            candidates.append(StateFolder{home, {".local", "state", "dremlin"}});
-    }
-    if (candidates.isEmpty()) {
-        // No home at all: nowhere to keep anything.
-        base->reset();
-        baseInfo->st_uid = ::geteuid();
-        errno = ENOENT;
-        return StateFolder{"~", {".local", "state", "dremlin"}};
-    }
-    for (StateFolder& candidate : candidates) {
+    StateFolder candidate;
+    const auto own = [&](const QByteArray& path, const QByteArrayList& below, bool mayBeMade) {
+        if (!path.startsWith('/'))
+            return false;
+        candidate = StateFolder{path, below, mayBeMade};
         *base = openBase(&candidate);
-        if (base->ok() && ::fstat(base->get(), baseInfo) == 0 && baseInfo->st_uid == ::geteuid())
-            return candidate;
-    }
+        return base->ok() && ::fstat(base->get(), baseInfo) == 0 && baseInfo->st_uid == ::geteuid();
+    };
+    const QByteArrayList inHome = {".local", "state", "dremlin"};
+    // The password database last: it may be a directory server far away.
+    if (own(qgetenv("XDG_STATE_HOME"), {"dremlin"}, true) || own(qgetenv("HOME"), inHome, false)
+        || own(passwordHome(), inHome, false))
+        return candidate;
     if (!base->ok())
         baseInfo->st_uid = ::geteuid();
     base->reset();
-    return candidates.constLast();
+    if (candidate.base.isEmpty()) {
+        // No home at all: nowhere to keep anything.
+        errno = ENOENT;
+        return StateFolder{"~", inHome};
+    }
+    return candidate;
 }
 
 QString folderShown(const QByteArray& path)
