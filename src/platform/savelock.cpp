@@ -75,7 +75,6 @@ LockTable locksOn(const struct stat& file)
     return table;
 }
 
-
 struct Attempt {
     enum { Locked, Busy, Again, NoLockFile, NoFile, Failed } result = Failed;
     Fd fd;

@@ -1,4 +1,5 @@
 #include "platform/fileplace.h"
+#include "platform/paths.h"
 #include "platform/savejournal.h"
 #include "platform/textfile.h"
 #include "support/core/coresupport.h"
@@ -6,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,8 +80,8 @@ enum class Cut {
     Whole,          // written and synced, the journal still there
 };
 
-// The save of var.ini in place in a child process killed at the cut; whether it was killed there.
-bool saveCutOff(const TempFolder& folder, const QByteArray& bytes, Cut cut)
+// The save of a file in place in a child process killed at the cut; whether it was killed there.
+bool saveCutOff(const QString& pathText, const QByteArray& bytes, Cut cut)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -94,7 +97,7 @@ bool saveCutOff(const TempFolder& folder, const QByteArray& bytes, Cut cut)
                 ::raise(SIGKILL);
             }
         });
-        const platform::FilePlace place = platform::FilePlace::find(folder.pathText(Ini));
+        const platform::FilePlace place = platform::FilePlace::find(pathText);
         QString error;
         ::_exit(platform::writeFilesInPlace({{&place, bytes}}, &error) == platform::InPlaceResult::Written ? 0 : 1);
     }
@@ -190,7 +193,7 @@ TEST_F(InPlace, ASaveCutOffInPlaceIsPutBackAtTheNextStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder.write(Ini, OldIni);
-        ASSERT_TRUE(saveCutOff(folder, *c.bytes, c.cut));
+        ASSERT_TRUE(saveCutOff(folder.pathText(Ini), *c.bytes, c.cut));
         ASSERT_EQ(journals().size(), 1);
         if (c.putBack) {
             ASSERT_NE(folder.read(Ini), OldIni);
@@ -212,7 +215,7 @@ TEST_F(InPlace, ASaveCutOffInPlaceIsPutBackAtTheNextStart)
 
 // A journal acts only on the very file it names, half-written as its save leaves it: another
 // file under the name, no file, another user's file or a file changed since are left alone and
-// the user is told where the old text is kept; a journal older than a whole save since goes.
+// the user is told where the old text is kept, whatever the file's time says.
 TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
 {
     const QByteArray shorter = iniWith("short");
@@ -221,14 +224,14 @@ TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
     struct Case {
         const char* name;
         std::function<void()> after; // what happens to var.ini after the cut
-        const char* reason;          // told, with the journal's place; nullptr: the journal goes silently
+        const char* reason;          // told, with the journal's place
         bool needsRoot;
     };
-    const auto rewriteInPlace = [&](int secondsAfterJournal) {
+    const auto rewriteInPlace = [&](const QByteArray& bytes, int secondsAfterJournal) {
         const struct timespec journalTime = modifiedAt(journalPath());
         QFile file(native);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(other);
+        file.write(bytes);
         file.close();
         setModified(native, {journalTime.tv_sec + secondsAfterJournal, journalTime.tv_nsec});
     };
@@ -241,9 +244,11 @@ TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
         {"no file any more",            [&] { QFile::remove(native); }, "il n'existe plus", false},
         {"another user's file",         [&] { ASSERT_EQ(::chown(QFile::encodeName(native).constData(), 65534, 65534), 0); },
          "il appartient à un autre utilisateur", true},
-        {"changed since, before the journal's time", [&] { rewriteInPlace(-100); },
+        {"changed since, before the journal's time", [&] { rewriteInPlace(other, -100); },
          "modifié depuis d'une façon que le programme ne reconnaît pas", false},
-        {"saved whole since",           [&] { rewriteInPlace(2); }, nullptr, false},
+        // The new text's size, a byte neither the old text's nor the new's: no cut-off write leaves it.
+        {"changed since, after the journal's time",  [&] { rewriteInPlace(iniWith("shoXt"), 2); },
+         "modifié depuis d'une façon que le programme ne reconnaît pas", false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -252,7 +257,7 @@ TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
             continue;
         QFile::remove(native);
         folder.write(Ini, OldIni);
-        ASSERT_TRUE(saveCutOff(folder, shorter, Cut::PartWritten));
+        ASSERT_TRUE(saveCutOff(folder.pathText(Ini), shorter, Cut::PartWritten));
         const QString journal = journalPath();
         ASSERT_FALSE(journal.isEmpty());
         c.after();
@@ -260,16 +265,157 @@ TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
 
         const QString told = start();
         EXPECT_EQ(folder.exists(Ini) ? folder.read(Ini) : QByteArray(), before) << "var.ini left as it is";
-        if (c.reason) {
-            EXPECT_TRUE(told.contains(iniShown()) && told.contains(QString::fromUtf8(c.reason))
-                        && told.contains(QString::fromUtf8("Il est conservé dans « %1 »").arg(journal)))
-                << qPrintable(told);
-            EXPECT_EQ(journals().size(), 1) << "the old text is kept";
-        } else {
-            EXPECT_EQ(told, QString());
-            EXPECT_TRUE(journals().isEmpty());
-        }
+        EXPECT_TRUE(told.contains(iniShown()) && told.contains(QString::fromUtf8(c.reason))
+                    && told.contains(QString::fromUtf8("Il est conservé dans « %1 »").arg(journal)))
+            << qPrintable(told);
+        EXPECT_EQ(journals().size(), 1) << "the old text is kept";
         QFile::remove(journal);
+    }
+}
+
+// What a power cut can leave of a write in place, beside what a killed process leaves: the
+// size written out before the bytes, blocks not yet written out (zeros), runs written out of
+// order. Each is put back at the next start, whatever the file's time.
+TEST_F(InPlace, EveryShapeACutOffWriteLeavesIsPutBack)
+{
+    const QByteArray longer = iniWith("a much longer value than before");
+    const QByteArray shorter = iniWith("short");
+    const auto zeros = [](qsizetype size) { return QByteArray(size, '\0'); };
+    struct Case {
+        const char* name;
+        const QByteArray* bytes;                                     // the save's new text
+        std::function<QByteArray(const QByteArray&, const QByteArray&)> torn; // from the old and new ranges
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the new size, its last bytes zeros",       &longer,  [&](auto&, auto& n) { return n.left(n.size() - 64) + zeros(64); }},
+        {"the first and last thirds new, the middle old", &longer, [&](auto& o, auto& n) {
+             const qsizetype third = n.size() / 3;
+             return n.left(third) + o.mid(third, third) + n.mid(2 * third); }},
+        {"the new size, the old bytes",              &longer,  [&](auto& o, auto& n) { return o + zeros(n.size() - o.size()); }},
+        {"the old size, the new bytes",              &longer,  [&](auto& o, auto& n) { return n.left(o.size()); }},
+        {"the old size, a shorter new text over it", &shorter, [&](auto& o, auto& n) { return n + o.mid(n.size()); }},
+        {"the old size, all zeros",                  &shorter, [&](auto& o, auto&) { return zeros(o.size()); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(Ini, OldIni);
+        const qsizetype from = std::mismatch(OldIni.begin(), OldIni.end(), c.bytes->begin()).first - OldIni.begin();
+        const QByteArray oldTail = OldIni.mid(from);
+        const QByteArray newTail = c.bytes->mid(from);
+        {
+            const platform::FilePlace place = platform::FilePlace::find(iniShown());
+            platform::SaveJournal journal; // left behind, as by a save that died
+            QString error;
+            ASSERT_TRUE(journal.keep(place, place.info(), from, oldTail, newTail, &error)) << qPrintable(error);
+        }
+        QFile file(folder.native(Ini));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(OldIni.left(from) + c.torn(oldTail, newTail));
+        file.close();
+
+        const QString told = start();
+        EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), OldIni));
+        EXPECT_EQ(told, QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son "
+                                          "ancien texte a été remis en place.")
+                            .arg(iniShown()));
+        EXPECT_TRUE(journals().isEmpty());
+    }
+}
+
+// A journal keeps its file's name as the system's bytes: a file in a folder whose name is no
+// text is put back too.
+TEST_F(InPlace, AFileInAFolderWhoseNameIsNoTextIsPutBack)
+{
+    const QByteArray name = "caf\xE9";
+    ASSERT_EQ(::mkdir((QFile::encodeName(folder.path()) + '/' + name).constData(), 0700), 0);
+    const QString pathText = folder.pathText() + u'\\' + platform::fromSystemBytes(name) + QStringLiteral("\\var.ini");
+    const QByteArray native = QFile::encodeName(folder.path()) + '/' + name + "/var.ini";
+    // A name that is no text goes to the system as bytes, past QFile.
+    const auto read = [&] {
+        QFile file;
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? file.readAll() : QByteArray();
+    };
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, OldIni.constData(), size_t(OldIni.size())), OldIni.size());
+    ::close(fd);
+    ASSERT_TRUE(saveCutOff(pathText, iniWith("short"), Cut::PartWritten));
+    ASSERT_NE(read(), OldIni);
+
+    EXPECT_EQ(start(), QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son ancien "
+                                         "texte a été remis en place.")
+                           .arg(platform::messagePath(pathText)));
+    EXPECT_EQ(read(), OldIni);
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// A save, under its lock and before it reads its file, settles the journals of that file that
+// no live save holds, as a start does: a page opened before a save died never saves over what
+// that save left half-written, nor over an old text that could not be put back.
+TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
+{
+    const QByteArray shorter = iniWith("short");
+    struct Case {
+        const char* name;
+        std::function<void()> after; // after the cut
+        bool settled;                // the save may go on
+        bool held;                   // a live save holds the journal
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"half-written",            [] {}, true, false},
+        {"changed since",           [&] { folder.write(Ini, iniWith("shoXt")); }, false, false},
+        {"held by a live save",     [] {}, true, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A journal of another file, which this save leaves alone.
+        folder.write("other.ini", OldIni);
+        ASSERT_TRUE(saveCutOff(folder.pathText("other.ini"), shorter, Cut::PartWritten));
+        const QStringList otherJournal = journals();
+        folder.write(Ini, OldIni);
+        ASSERT_TRUE(saveCutOff(folder.pathText(Ini), shorter, Cut::PartWritten));
+        c.after();
+        const QByteArray before = folder.read(Ini);
+        QString journal;
+        for (const QString& name : journals())
+            if (!otherJournal.contains(name))
+                journal = journalFolder.native("dremlin/" + name);
+        const int holder = c.held ? ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (c.held) {
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        }
+
+        platform::FilePlace place = platform::FilePlace::find(iniShown());
+        platform::SaveLock lock;
+        QString error;
+        ASSERT_TRUE(lock.acquire({&place}, &error)) << qPrintable(error);
+        testsupport::RecordingPrompter prompter;
+        EXPECT_EQ(platform::settleJournalsOf(place, &error), c.settled);
+        lock.release();
+        if (holder >= 0)
+            ::close(holder);
+
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_EQ(folder.read(Ini), c.settled && !c.held ? OldIni : before);
+        EXPECT_EQ(QFile::exists(journal), !c.settled || c.held);
+        if (!c.settled) {
+            EXPECT_EQ(error, platform::fileErrorMessage(
+                                 iniShown(),
+                                 QString::fromUtf8("Un enregistrement interrompu de ce fichier a laissé son ancien texte "
+                                                   "dans « %1 », et le programme ne peut pas le remettre en place : il a "
+                                                   "été modifié depuis d'une façon que le programme ne reconnaît pas. "
+                                                   "Reprenez-y ce dont vous avez besoin, puis supprimez-le : "
+                                                   "l'enregistrement pourra alors se faire.")
+                                     .arg(journal)));
+        }
+        for (const QString& name : otherJournal)
+            EXPECT_TRUE(journals().contains(name)) << "another file's journal stays";
+        QDir(journalFolder.native("dremlin")).removeRecursively();
     }
 }
 
@@ -326,7 +472,7 @@ TEST_F(InPlace, AJournalFolderThatIsNotTheUsersAloneIsNeverUsed)
             continue;
         // A journal of a save cut off in a fit folder, which then becomes unfit.
         folder.write(Ini, OldIni);
-        ASSERT_TRUE(saveCutOff(folder, iniWith("short"), Cut::PartWritten));
+        ASSERT_TRUE(saveCutOff(folder.pathText(Ini), iniWith("short"), Cut::PartWritten));
         const QByteArray halfWritten = folder.read(Ini);
         c.make();
 

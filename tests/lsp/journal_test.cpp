@@ -1,0 +1,287 @@
+#include "platform/fileplace.h"
+#include "platform/savejournal.h"
+#include "platform/textfile.h"
+#include "support/core/coresupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using testsupport::TempFolder;
+
+// What the saves keep in the user's journal folder besides the journals of files written in
+// place: where that folder is, what a start reads of it, and the record of a save that renames
+// its two files into place.
+
+namespace {
+
+const QString Ini = QStringLiteral("var.ini");
+const QString Lsp = QStringLiteral("VAR_ARM.LSP");
+
+struct stat statOf(const QString& native)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(native).constData(), &info), 0) << qPrintable(native);
+    return info;
+}
+
+// What the next start tells.
+QString start()
+{
+    testsupport::RecordingPrompter prompter;
+    platform::tellInterruptedSaves(platform::recoverInterruptedSaves());
+    EXPECT_LE(prompter.messages().size(), 1);
+    return prompter.messages().isEmpty() ? QString() : prompter.messages()[0].text;
+}
+
+// A write in place that needs a journal (the text grows); the error, empty when it was written.
+QString writeInPlace(const TempFolder& folder)
+{
+    folder.write(Ini, "[Var_arm]\r\nx_first=1\r\nx_last=2\r\n");
+    const platform::FilePlace place = platform::FilePlace::find(folder.pathText(Ini));
+    QString error;
+    platform::writeFilesInPlace({{&place, "[Var_arm]\r\nx_first=10\r\nx_last=20\r\n"}}, &error);
+    return error;
+}
+
+struct PasswordHome {
+    explicit PasswordHome(const QString& home) { platform::setPasswordHome(QFile::encodeName(home)); }
+    ~PasswordHome() { platform::setPasswordHome({}); }
+};
+
+} // namespace
+
+// The journal folder, and every folder made for it, is the running user's, in a home of that
+// user's: an administrator's program run with a user's $HOME or $XDG_STATE_HOME makes nothing
+// in that user's home (which would refuse the user's every save afterwards), and no link on
+// the way down is followed.
+TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's home needs root";
+    const uid_t other = 65534;
+    TempFolder usersHome;   // another user's, named by the environment
+    TempFolder ownHome;     // the running user's, as the password database gives it
+    TempFolder elsewhere;   // where a planted link leads
+    TempFolder folder;
+    ASSERT_EQ(::chown(QFile::encodeName(usersHome.path()).constData(), other, other), 0);
+    const PasswordHome passwordHome(ownHome.path());
+    const QString ownJournals = ownHome.native(".local/state/dremlin");
+    struct Case {
+        const char* name;
+        std::optional<QString> home;
+        std::optional<QString> stateHome;
+        std::function<void()> plant;
+        QString used;    // the journal folder; empty: refused
+        QString refusal; // what the refusal says
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"$HOME another user's",           usersHome.path(), std::nullopt,      [] {}, ownJournals, {}},
+        {"$XDG_STATE_HOME another user's", ownHome.path(),   usersHome.path(),  [] {}, ownJournals, {}},
+        {"both another user's",            usersHome.path(), usersHome.path(),  [] {}, ownJournals, {}},
+        {"a link on the way",              ownHome.path(),   std::nullopt,      [&] {
+             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(ownHome.native(".local")).constData()), 0);
+         }, {}, QString::fromUtf8("« %1 » est un lien ou n'est pas un dossier : déplacez-le ou supprimez-le.").arg(ownHome.native(".local"))},
+        {"a folder on the way another user's", ownHome.path(), std::nullopt,    [&] {
+             ownHome.makeFolder(".local");
+             ASSERT_EQ(::chown(QFile::encodeName(ownHome.native(".local")).constData(), other, other), 0);
+         }, {}, QString::fromUtf8("Le dossier « %1 » appartient à l'utilisateur « nobody » : faites-le supprimer.").arg(ownHome.native(".local"))},
+        {"a journal folder others may write in", ownHome.path(), std::nullopt,  [&] {
+             ownHome.makeFolder(".local/state/dremlin");
+             ASSERT_EQ(::chmod(QFile::encodeName(ownJournals).constData(), 0777), 0);
+         }, {}, QString::fromUtf8("D'autres utilisateurs peuvent écrire dans le dossier « %1 » : retirez-leur ce droit, ou supprimez-le.").arg(ownJournals)},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ScopedEnv home("HOME", c.home);
+        const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", c.stateHome);
+        c.plant();
+
+        const QString error = writeInPlace(folder);
+        EXPECT_TRUE(usersHome.entries().isEmpty()) << "nothing made in the other user's home";
+        EXPECT_TRUE(elsewhere.entries().isEmpty()) << "the link is not followed";
+        EXPECT_EQ(platform::journalFolderPath(), ownJournals);
+        if (c.used.isEmpty()) {
+            EXPECT_TRUE(error.contains(c.refusal)) << qPrintable(error);
+        } else {
+            EXPECT_EQ(error, QString());
+            for (const QString& made : {ownHome.native(".local"), ownHome.native(".local/state"), ownJournals}) {
+                const struct stat info = statOf(made);
+                EXPECT_TRUE(S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700)
+                    << qPrintable(made);
+            }
+        }
+        QFile::remove(ownHome.native(".local"));
+        QDir(ownHome.native(".local")).removeRecursively();
+    }
+}
+
+// A start reads at most what a journal can hold, whatever lies in the folder: a large file
+// that is no journal, or claims to be a larger one than any, is told without being read, and
+// many journals are told in one sentence.
+TEST(JournalFolder, AStartReadsAndTellsLittleWhateverLiesThere)
+{
+    TempFolder states;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
+    const QString journals = states.makeFolder("dremlin");
+    ASSERT_EQ(::chmod(QFile::encodeName(journals).constData(), 0700), 0);
+    const qint64 huge = 64ll << 30; // sparse: it takes no disk
+    const QByteArray heading = "dremlin: the old text of a file written in place, then its new text\n";
+    struct Case {
+        const char* name;
+        QByteArray head;
+        const char* told;
+    };
+    const QByteArray claims = heading + "file: /x/var.ini\ndevice: 1\ninode: 2\nfrom byte: 0\nold bytes: "
+                              + QByteArray::number(huge / 2) + "\nnew bytes: " + QByteArray::number(huge / 2) + "\n\n";
+    // clang-format off
+    const Case cases[] = {
+        {"no journal",                     QByteArray(),  "ce n'est pas un journal de ce programme"},
+        {"larger than any journal",        claims,        "il est plus grand qu'aucun journal de ce programme"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString native = journals + QStringLiteral("/1-2-big.journal");
+        const int fd = ::open(QFile::encodeName(native).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, c.head.constData(), size_t(c.head.size())), c.head.size());
+        ASSERT_EQ(::ftruncate(fd, off_t(huge + (c.head.isEmpty() ? 0 : c.head.size()))), 0);
+        ::close(fd);
+
+        const testsupport::HangGuard guard(60);
+        QElapsedTimer timer;
+        timer.start();
+        const QString told = start();
+        EXPECT_LT(timer.elapsed(), 2000) << "read whole";
+        EXPECT_EQ(told, QString::fromUtf8("Un enregistrement interrompu a laissé « %1 », qui ne peut pas être lu (%2) : "
+                                          "le programme n'y touche pas.")
+                            .arg(native, QString::fromUtf8(c.told)));
+        EXPECT_TRUE(QFile::exists(native));
+        QFile::remove(native);
+    }
+
+    for (int k = 0; k < 300; ++k)
+        states.write(QStringLiteral("dremlin/%1.journal").arg(k), "not a journal");
+    EXPECT_EQ(start(), QString::fromUtf8("300 enregistrements écrits sur place ont été interrompus (remis en place : 0 ; "
+                                         "laissés en l'état : 300). Ce qu'ils ont laissé est dans « %1 » : vous pourrez "
+                                         "le supprimer une fois repris ce dont vous avez besoin.")
+                           .arg(journals));
+}
+
+namespace {
+
+// Where a save that renames var.ini and then the LSP file into place is killed.
+enum class Killed {
+    BeforeRenaming,
+    BetweenItsFiles,
+    AfterRenaming, // both in place, the old files still under the temporary names
+};
+
+// The save, in a child process killed where said; whether it was killed there.
+bool saveKilled(const TempFolder& folder, Killed killed)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const platform::FilePlace ini = platform::FilePlace::find(folder.pathText(Ini));
+        const platform::FilePlace lsp = platform::FilePlace::find(folder.pathText(Lsp));
+        platform::FileReplacement newIni;
+        platform::FileReplacement newLsp;
+        QString error;
+        if (!newIni.prepare(ini, {QByteArray("[Var_arm]\r\nx=new\r\n")}, &error)
+            || !newLsp.prepare(lsp, {QByteArray("(setq x \"new\")\r\n")}, &error))
+            ::_exit(1);
+        QList<platform::RenamedFile> files;
+        for (const platform::FilePlace* place : {&ini, &lsp}) {
+            platform::RenamedFile file{place, place->exists(), place->info(), {}, place->name() + ".dremlin-new"};
+            if (::fstatat(place->folder(), file.temporaryName.constData(), &file.newFile, AT_SYMLINK_NOFOLLOW) != 0)
+                ::_exit(2);
+            files.append(file);
+        }
+        platform::SaveRecord record;
+        if (!record.keep(files))
+            ::_exit(3);
+        if (killed != Killed::BeforeRenaming && !newIni.commit(&error))
+            ::_exit(4);
+        if (killed == Killed::AfterRenaming && !newLsp.commit(&error))
+            ::_exit(5);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace
+
+// A save killed between the renames of its two files is told at the next start, or by the next
+// save, naming each file and what it now holds; one killed before or after them is settled
+// silently. What it left under the temporary names goes where it is provably its own, and only
+// then; the record goes.
+TEST(SaveRecord, ASaveKilledBetweenItsFilesIsTold)
+{
+    TempFolder states;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
+    TempFolder folder;
+    const QString told = QString::fromUtf8("Un enregistrement a été interrompu entre ses fichiers : « %1 » contient les "
+                                           "nouveaux réglages, « %2 » encore les anciens. Ouvrez la page et appuyez "
+                                           "sur OK pour les enregistrer de nouveau.")
+                             .arg(folder.pathText(Ini), folder.pathText(Lsp));
+    struct Case {
+        const char* name;
+        Killed killed;
+        bool bySave;              // settled by the next save rather than the next start
+        bool plantedAside;        // another file put under the LSP file's temporary name since
+        const char* iniText;      // what var.ini holds afterwards
+        QString message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"before renaming",                      Killed::BeforeRenaming,  false, false, "old", {}},
+        {"between its files",                    Killed::BetweenItsFiles, false, false, "new", told},
+        {"between its files, by the next save",  Killed::BetweenItsFiles, true,  false, "new", told},
+        {"between, another file put aside since", Killed::BetweenItsFiles, false, true,  "new", told},
+        {"after renaming",                       Killed::AfterRenaming,   false, false, "new", {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(Ini, "[Var_arm]\r\nx=old\r\n");
+        folder.write(Lsp, "(setq x \"old\")\r\n");
+        ASSERT_TRUE(saveKilled(folder, c.killed));
+        ASSERT_EQ(states.entries("dremlin").size(), 1);
+        const QString aside = Lsp + QStringLiteral(".dremlin-new");
+        if (c.plantedAside) {
+            QFile::remove(folder.native(aside));
+            folder.write(aside, "another program's");
+        }
+
+        QString message;
+        if (c.bySave) {
+            platform::FilePlace place = platform::FilePlace::find(folder.pathText(Ini));
+            platform::SaveLock lock;
+            QString error;
+            ASSERT_TRUE(lock.acquire({&place}, &error)) << qPrintable(error);
+            testsupport::RecordingPrompter prompter;
+            EXPECT_TRUE(platform::settleJournalsOf(place, &error)) << qPrintable(error);
+            ASSERT_EQ(prompter.messages().size(), 1);
+            message = prompter.messages()[0].text;
+        } else {
+            message = start();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(folder.read(Ini).contains(c.iniText));
+        EXPECT_EQ(folder.entries(), c.plantedAside ? (QStringList{Lsp, aside, Ini}) : (QStringList{Lsp, Ini}));
+        EXPECT_TRUE(states.entries("dremlin").isEmpty()) << "the record goes";
+        QFile::remove(folder.native(aside));
+    }
+}
