@@ -5,11 +5,13 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <tuple>
 #include <unistd.h>
 
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/savejournal.h"
 #include "platform/textfile.h"
 #include "store/escape.h"
 
@@ -142,6 +144,12 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     platform::SaveLock lock;
     if (!lock.acquire({&ini, &lspFile}, error) || !writable())
         return false;
+    // A save of these files cut off earlier, from this run or another, is put right first: a
+    // page opened before it would otherwise build on a half-written var.ini.
+    for (const platform::FilePlace* place : {&ini, &lspFile}) {
+        if (place->exists() && !platform::settleJournalsOf(*place, error))
+            return false;
+    }
     platform::runSaveStep(platform::SaveStep::Locked);
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
     std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(ini, error);
@@ -167,6 +175,9 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // so that the disk takes them together. A file whose folder takes no new file
     // (installations that create both files and then lock the folder) is written where it is
     // instead, and only that one.
+    // Declared first, so that it goes last: killed between the renames, or before the old
+    // files kept aside are gone, the save leaves a record the next one settles.
+    platform::SaveRecord record;
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
     bool iniInPlace = false;
@@ -204,6 +215,18 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // the new settings and the next OK writes the LSP file that goes with them. The other
     // order would leave the add-on running settings the page no longer shows.
     const bool iniExisted = ini.exists();
+    QList<platform::RenamedFile> renamed;
+    for (const auto& [place, replacement, inPlace] :
+         {std::tuple(&ini, &newIni, iniInPlace), std::tuple(&lspFile, &newLsp, lspInPlace)}) {
+        if (!inPlace)
+            renamed.append({place, replacement->replaces(), replacement->replacedFile(), replacement->newFile(),
+                            replacement->temporaryName(), replacement->unnamed()});
+    }
+    // Best kept: without it a cut-off save is still whole file by file, only not told. Kept
+    // before the new files have names, so that a name of this save's is always in a record.
+    (void)record.keep(renamed);
+    if ((!iniInPlace && !newIni.name(error)) || (!lspInPlace && !newLsp.name(error)))
+        return false;
     // var.ini holds the new settings and the LSP file the old ones: the message says so, and
     // the caller never tells the user that nothing was saved.
     const auto iniAhead = [&](const QString& why) {
@@ -248,6 +271,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
             platform::syncFolder(ini);
         if (!lspInPlace && (iniInPlace || !lspFile.sameFolderAs(ini)))
             platform::syncFolder(lspFile);
+        record.remove();
         if (state)
             *state = SaveState::BothWritten;
         return true;

@@ -369,22 +369,29 @@ bool FileReplacement::sync(QString* error)
     if (!syncFile(m_fd.get()))
         return failed(errno, say("L'écriture sur le disque n'a pas pu être achevée",
                                  "Writing to the disk could not be completed"));
-    // Whole on the disk, the new file takes the temporary name, so that putting it in place is
-    // a rename alone and the renames of a save's files follow one another with nothing between.
-    if (!m_named) {
-        if (!giveName(m_temporary.constData())) {
-            const int errorNumber = errno;
-            return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être nommé",
-                                           "The temporary file “%1” could not be named")
-                                           .arg(fromSystemBytes(m_temporary)));
-        }
-        m_named = true;
-    }
-    // Closed now, for the error only the close may report.
-    if (::close(m_fd.release()) != 0 && errno != EINTR)
+    // A named file is closed now, for the error only the close may report; one with no name
+    // stays open until it is given one.
+    if (m_named && ::close(m_fd.release()) != 0 && errno != EINTR)
         return failed(errno, say("L'écriture sur le disque n'a pas pu être achevée",
                                  "Writing to the disk could not be completed"));
     m_synced = true;
+    return true;
+}
+
+bool FileReplacement::name(QString* error)
+{
+    if (!m_pending || !m_synced || m_named)
+        return m_pending && m_synced;
+    if (!giveName(m_temporary.constData())) {
+        const int errorNumber = errno;
+        discard();
+        return fail(error, m_pathText,
+                    say("Le fichier temporaire « %1 » n'a pas pu être nommé : %2.",
+                        "The temporary file “%1” could not be named: %2.")
+                        .arg(fromSystemBytes(m_temporary), systemErrorReason(errorNumber)));
+    }
+    m_named = true;
+    m_fd.reset();
     return true;
 }
 
@@ -404,7 +411,7 @@ bool FileReplacement::giveName(const char* name)
 
 bool FileReplacement::commit(QString* error)
 {
-    if (!m_pending || !m_synced)
+    if (!name(error))
         return false;
     const auto refused = [&](int errorNumber) {
         discard();

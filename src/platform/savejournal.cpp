@@ -201,7 +201,8 @@ QString journalShown(const QByteArray& name)
 QByteArray identityAt(int folder, const QByteArray& name, const struct stat& expected)
 {
     struct statx info {};
-    if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0
+    const int flags = name.isEmpty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    if (::statx(folder, name.constData(), flags, STATX_INO | STATX_BTIME, &info) != 0
         || makedev(info.stx_dev_major, info.stx_dev_minor) != expected.st_dev || info.stx_ino != expected.st_ino)
         return {};
     const bool born = info.stx_mask & STATX_BTIME;
@@ -629,39 +630,10 @@ void setPasswordHome(const QByteArray& home)
     g_passwordHome = home;
 }
 
-HeldFile::~HeldFile()
-{
-    close();
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept
-{
-    *this = std::move(other);
-}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_folder = std::exchange(other.m_folder, -1);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_name = std::move(other.m_name);
-    }
-    return *this;
-}
-
-void HeldFile::close()
-{
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-    if (m_folder >= 0)
-        ::close(std::exchange(m_folder, -1));
-}
-
 bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts)
 {
-    close();
-    m_folder = folder;
+    m_fd.reset();
+    m_folder = Fd(folder);
     // Written under a name of its own and renamed whole: it is never found half-written.
     const QByteArray unfinished = name + Unfinished;
     Fd fd(::openat(folder, unfinished.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -677,20 +649,21 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
         const int errorNumber = errno;
         if (fd.ok())
             ::unlinkat(folder, (named ? name : unfinished).constData(), 0);
-        close();
+        m_folder.reset();
         errno = errorNumber;
         return false;
     }
-    m_fd = fd.release();
+    m_fd = std::move(fd);
     m_name = name;
     return true;
 }
 
 void HeldFile::remove()
 {
-    if (m_fd >= 0)
-        ::unlinkat(m_folder, m_name.constData(), 0);
-    close();
+    if (m_fd.ok())
+        ::unlinkat(m_folder.get(), m_name.constData(), 0);
+    m_fd.reset();
+    m_folder.reset();
 }
 
 bool SaveJournal::keep(const FilePlace& place, const struct stat& info, qint64 offset, QByteArrayView oldTail,
@@ -728,9 +701,11 @@ bool SaveRecord::keep(const QList<RenamedFile>& files)
     QByteArray text = RecordHeading;
     for (const RenamedFile& file : files) {
         const int at = file.place->folder();
-        // Before the first rename: the old file under the name, the new one under the temporary name.
+        // Before the first rename: the old file under the name, the new one under the temporary
+        // name, or still open with no name, to be given that one once it is recorded.
         const QByteArray oldFile = file.replaces ? identityAt(at, file.place->name(), file.oldFile) : "none";
-        const QByteArray newFile = identityAt(at, file.temporaryName, file.newFile);
+        const QByteArray newFile = file.unnamed >= 0 ? identityAt(file.unnamed, QByteArray(), file.newFile)
+                                                     : identityAt(at, file.temporaryName, file.newFile);
         if (oldFile.isEmpty() || newFile.isEmpty())
             return false;
         text += "file: " + encodedName(toSystemBytes(file.place->pathText())) + "\nreplaces: "

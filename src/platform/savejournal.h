@@ -24,23 +24,16 @@ void setPasswordHome(const QByteArray& home);
 // alone. Closing it (destruction) unlocks it and leaves it there, for the next start.
 class HeldFile {
 public:
-    HeldFile() = default;
-    ~HeldFile();
-    HeldFile(HeldFile&& other) noexcept;
-    HeldFile& operator=(HeldFile&& other) noexcept;
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
 
     // In the open journal folder (taken), under name; false with errno set, nothing left.
     bool keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts);
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_fd.ok(); }
     const QByteArray& name() const { return m_name; }
     void remove();
 
 private:
-    void close();
-    int m_folder = -1;
-    int m_fd = -1;
+    Fd m_folder;
+    Fd m_fd;
     QByteArray m_name;
 };
 
@@ -76,6 +69,7 @@ struct RenamedFile {
     struct stat oldFile {};   // that file
     struct stat newFile {};   // the new file
     QByteArray temporaryName; // in the same folder
+    int unnamed = -1;         // the new file, open, while it has no name yet
 };
 
 // What a save that renames several files into place leaves while it does: killed between two

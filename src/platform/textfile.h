@@ -118,10 +118,13 @@ public:
     bool prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
-    // sync waits until they are there and gives the new file the temporary name. Only a
-    // synced replacement can be committed.
+    // sync waits until they are there. Only a synced replacement can be committed.
     bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     bool sync(QString* error);
+    // Gives the synced new file the temporary name (the commit does, when it has none yet), so
+    // that a caller can record the new files first and then rename them one after the other
+    // with nothing between.
+    bool name(QString* error);
     // Puts the new version under the name, only while the name still leads to the file the
     // place held (or to none, where there was none); after a failure the old file is still
     // there, unless placed() says otherwise.
@@ -144,6 +147,8 @@ public:
     bool replaces() const { return m_replaces; }
     const struct stat& replacedFile() const { return m_replaced; }
     const struct stat& newFile() const { return m_placed; }
+    // The new file while it has no name yet (-1 once it has one).
+    int unnamed() const { return m_named ? -1 : m_fd.get(); }
     const QByteArray& temporaryName() const { return m_temporary; }
 
 private:

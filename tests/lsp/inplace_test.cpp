@@ -1,5 +1,6 @@
 #include "platform/fileplace.h"
 #include "platform/paths.h"
+#include "lsp/lspwriter.h"
 #include "platform/savejournal.h"
 #include "platform/textfile.h"
 #include "support/core/coresupport.h"
@@ -490,4 +491,21 @@ TEST_F(InPlace, AJournalFolderThatIsNotTheUsersAloneIsNeverUsed)
         QDir(stateFolder).removeRecursively();
         QDir(journalFolder.native("elsewhere")).removeRecursively();
     }
+}
+
+// A page opened before a save in place was cut off: its own save puts the old text back first
+// and builds on it, so that the lines the cut-off save left broken are whole again.
+TEST_F(InPlace, ASaveOverAFileLeftHalfWrittenPutsItBackFirst)
+{
+    folder.write(Ini, OldIni);
+    ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
+    ASSERT_NE(folder.read(Ini), OldIni);
+    QString error;
+    const lsp::SaveFiles files{folder.pathText("VAR_GENE.LSP"),
+                               {QStringLiteral("(setq x_round 1)")},
+                               iniShown(),
+                               {{QStringLiteral("Var_gene"), QStringLiteral("x_round"), QStringLiteral("1")}}};
+    ASSERT_TRUE(lsp::writeSaveFiles(files, &error)) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n");
+    EXPECT_TRUE(journals().isEmpty());
 }
