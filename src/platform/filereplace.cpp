@@ -397,7 +397,7 @@ bool FileReplacement::name(QString* error)
 
 bool FileReplacement::prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error)
 {
-    return write(place, parts, error) && sync(error);
+    return write(place, parts, error) && sync(error) && name(error);
 }
 
 bool FileReplacement::giveName(const char* name)

@@ -113,8 +113,8 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // The checks of checkReplaceFile, then the new file written and synced in the place's
-    // folder. The file it will replace must still be the one the place holds.
+    // The checks of checkReplaceFile, then the new file written, synced and named in the
+    // place's folder. The file it will replace must still be the one the place holds.
     bool prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
