@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
+#include "forms/qtprompter.h"
 #include "pages/reinforcement/armature.h"
 #include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
@@ -194,6 +197,90 @@ TEST_F(ArmaturePage, FileButtonsShareOneDialogThatRemembersTheLastName)
     EXPECT_EQ(filePicker.requests()[0].filter, QStringLiteral("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"));
     EXPECT_EQ(filePicker.requests()[1].folder, QDir::homePath());
     EXPECT_EQ(filePicker.requests()[1].name, QStringLiteral("Lst_Logo_PelVOR.dwg"));
+}
+
+// The toolkit's dialog, opened at home on the logo field's bare name, where a file of that
+// name is: choosing it with "Ouvrir", or typing its full path, puts its path into the field,
+// and OK saves that path.
+TEST_F(ArmaturePage, AFileOfTheFieldsNameChosenInTheDialogIsKeptAndSaved)
+{
+    useLocale(QLocale::French, QLocale::France);
+    testsupport::TempFolder home;
+    home.write(QStringLiteral("Lst_Logo_PelVOR.dwg"), "logo");
+    const testsupport::ScopedEnv homeVariable("HOME", home.path());
+    const QString logo = home.native(QStringLiteral("Lst_Logo_PelVOR.dwg"));
+    forms::QtFilePicker dialogs;
+    platform::setFilePicker(&dialogs);
+    const auto restorePicker = qScopeGuard([this] { platform::setFilePicker(&filePicker); });
+    const std::function<void(QFileDialog*)> ways[] = {
+        [](QFileDialog* dialog) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        },
+        [&](QFileDialog* dialog) {
+            QWidget* nameBox = dialog->focusWidget();
+            QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nameBox, logo);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        },
+    };
+    for (const auto& way : ways) {
+        install.remove(install.varIni());
+        auto* page = open();
+        ASSERT_TRUE(page);
+        page->tabControl()->setTab(8);
+        QString openedIn;
+        uitest::onNextFileDialog([&](QFileDialog* dialog) {
+            openedIn = dialog->directory().absolutePath();
+            way(dialog);
+        });
+        uitest::click(page, "Command4");
+        EXPECT_EQ(openedIn, home.path());
+        EXPECT_EQ(text(page, "Text39"), logo);
+        const int ends = programEnd.count();
+        uitest::click(page, "cmdOK");
+        ASSERT_EQ(programEnd.count(), ends + 1);
+        EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()),
+                                           golden::withValues("reinforcement", "defaults.lsp", {{"x_nom_logo", logo}})));
+        EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()),
+                                           golden::withValues("reinforcement", "defaults_var.ini", {{"x_nom_logo", logo}})));
+    }
+}
+
+// With a home folder that is not there, the dialog opens elsewhere (the current folder, or the
+// last one it showed): confirmed as it opened, with no file of the field's name where it
+// opened, it gives the field back unchanged, and OK saves the bare name.
+TEST_F(ArmaturePage, ADialogConfirmedWhereItOpenedWithoutTheFieldsFileKeepsTheField)
+{
+    useLocale(QLocale::French, QLocale::France);
+    testsupport::TempFolder elsewhere;
+    const testsupport::ScopedEnv homeVariable("HOME", elsewhere.path() + QStringLiteral("/absent"));
+    const QString startedIn = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(startedIn);
+        platform::setFilePicker(&filePicker);
+    });
+    forms::QtFilePicker dialogs;
+    platform::setFilePicker(&dialogs);
+    auto* page = open();
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(8);
+    QString openedIn;
+    uitest::onNextFileDialog([&](QFileDialog* dialog) {
+        openedIn = dialog->directory().absolutePath();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    uitest::click(page, "Command4");
+    ASSERT_FALSE(openedIn.isEmpty());
+    EXPECT_NE(openedIn, QDir::homePath());
+    ASSERT_FALSE(QFileInfo::exists(QDir(openedIn).filePath(QStringLiteral("Lst_Logo_PelVOR.dwg"))));
+    EXPECT_EQ(text(page, "Text39"), QStringLiteral("Lst_Logo_PelVOR.dwg"));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()), golden::read("reinforcement", "defaults.lsp")));
+    EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()), golden::read("reinforcement", "defaults_var.ini")));
 }
 
 // ---- A var.ini written by hand keeps everything outside the written keys -----------------
