@@ -53,6 +53,31 @@ protected:
     }
     static QString text(CArmatureForm* p, const char* name) { return p->get<QLineEdit>(name)->text(); }
 
+    // Clicks the logo field's "..." with the toolkit's own dialog, which act answers as the
+    // user does; returns the folder the dialog opened in.
+    QString pickLogo(CArmatureForm* p, const std::function<void(QFileDialog*)>& act)
+    {
+        forms::QtFilePicker dialogs;
+        platform::setFilePicker(&dialogs);
+        p->tabControl()->setTab(8);
+        QString openedIn;
+        uitest::onNextFileDialog([&](QFileDialog* dialog) {
+            openedIn = dialog->directory().absolutePath();
+            act(dialog);
+        });
+        uitest::click(p, "Command4");
+        platform::setFilePicker(&filePicker);
+        return openedIn;
+    }
+    // The files OK wrote are the defaults' but for the logo's name.
+    void expectDefaultsSavedWithLogo(const QString& logo)
+    {
+        const std::vector<std::pair<const char*, QString>> changed{{"x_nom_logo", logo}};
+        EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()), golden::withValues("reinforcement", "defaults.lsp", changed)));
+        EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()),
+                                           golden::withValues("reinforcement", "defaults_var.ini", changed)));
+    }
+
 private:
     QLocale m_regional;
 };
@@ -209,9 +234,6 @@ TEST_F(ArmaturePage, AFileOfTheFieldsNameChosenInTheDialogIsKeptAndSaved)
     home.write(QStringLiteral("Lst_Logo_PelVOR.dwg"), "logo");
     const testsupport::ScopedEnv homeVariable("HOME", home.path());
     const QString logo = home.native(QStringLiteral("Lst_Logo_PelVOR.dwg"));
-    forms::QtFilePicker dialogs;
-    platform::setFilePicker(&dialogs);
-    const auto restorePicker = qScopeGuard([this] { platform::setFilePicker(&filePicker); });
     const std::function<void(QFileDialog*)> ways[] = {
         [](QFileDialog* dialog) {
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -229,22 +251,12 @@ TEST_F(ArmaturePage, AFileOfTheFieldsNameChosenInTheDialogIsKeptAndSaved)
         install.remove(install.varIni());
         auto* page = open();
         ASSERT_TRUE(page);
-        page->tabControl()->setTab(8);
-        QString openedIn;
-        uitest::onNextFileDialog([&](QFileDialog* dialog) {
-            openedIn = dialog->directory().absolutePath();
-            way(dialog);
-        });
-        uitest::click(page, "Command4");
-        EXPECT_EQ(openedIn, home.path());
+        EXPECT_EQ(pickLogo(page, way), home.path());
         EXPECT_EQ(text(page, "Text39"), logo);
         const int ends = programEnd.count();
         uitest::click(page, "cmdOK");
         ASSERT_EQ(programEnd.count(), ends + 1);
-        EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()),
-                                           golden::withValues("reinforcement", "defaults.lsp", {{"x_nom_logo", logo}})));
-        EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()),
-                                           golden::withValues("reinforcement", "defaults_var.ini", {{"x_nom_logo", logo}})));
+        expectDefaultsSavedWithLogo(logo);
     }
 }
 
@@ -258,29 +270,17 @@ TEST_F(ArmaturePage, ADialogConfirmedWhereItOpenedWithoutTheFieldsFileKeepsTheFi
     const testsupport::ScopedEnv homeVariable("HOME", elsewhere.path() + QStringLiteral("/absent"));
     const QString startedIn = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
-    const auto restore = qScopeGuard([&] {
-        QDir::setCurrent(startedIn);
-        platform::setFilePicker(&filePicker);
-    });
-    forms::QtFilePicker dialogs;
-    platform::setFilePicker(&dialogs);
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(startedIn); });
     auto* page = open();
     ASSERT_TRUE(page);
-    page->tabControl()->setTab(8);
-    QString openedIn;
-    uitest::onNextFileDialog([&](QFileDialog* dialog) {
-        openedIn = dialog->directory().absolutePath();
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    });
-    uitest::click(page, "Command4");
+    const QString openedIn = pickLogo(page, [](QFileDialog* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
     ASSERT_FALSE(openedIn.isEmpty());
     EXPECT_NE(openedIn, QDir::homePath());
     ASSERT_FALSE(QFileInfo::exists(QDir(openedIn).filePath(QStringLiteral("Lst_Logo_PelVOR.dwg"))));
     EXPECT_EQ(text(page, "Text39"), QStringLiteral("Lst_Logo_PelVOR.dwg"));
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
-    EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()), golden::read("reinforcement", "defaults.lsp")));
-    EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()), golden::read("reinforcement", "defaults_var.ini")));
+    expectDefaultsSavedWithLogo(QStringLiteral("Lst_Logo_PelVOR.dwg"));
 }
 
 // ---- A var.ini written by hand keeps everything outside the written keys -----------------
