@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -237,20 +238,77 @@ LineControl::LineControl(QWidget* parent, QPoint from, QPoint to, int width, QCo
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    const int margin = m_width / 2 + 1;
+    // Room for a round end, or for an end cut along a line at 45 degrees a pixel away.
+    const int margin = (m_width + 1) / 2 + 1;
     setGeometry(QRect(from, to).normalized().adjusted(-margin, -margin, margin, margin));
+}
+
+std::optional<QLineF> LineControl::lineUnder(QPoint end) const
+{
+    constexpr qreal kOnLine = 1.0; // the designs place an end on a line to the nearest pixel
+    const QLineF stroke(m_from, m_to);
+    for (const QObject* child : parentWidget()->children()) {
+        const auto* other = qobject_cast<const LineControl*>(child);
+        // An outline the stroke fills up to is much finer than the stroke; strokes of one fill
+        // that meet keep their round ends, which fill the corners between them.
+        if (!other || other == this || other->m_from == other->m_to || 2 * other->m_width > m_width)
+            continue;
+        const QLineF line(other->m_from, other->m_to);
+        const QPointF along = line.p2() - line.p1();
+        const qreal length = line.length();
+        const qreal sine = std::abs(stroke.dx() * along.y() - stroke.dy() * along.x()) / (stroke.length() * length);
+        if (sine < M_SQRT1_2)
+            continue;
+        const QPointF offset = QPointF(end) - line.p1();
+        const qreal at = (offset.x() * along.x() + offset.y() * along.y()) / length;
+        const qreal off = std::abs(offset.x() * along.y() - offset.y() * along.x()) / length;
+        // An end at a corner of the shape, where the line ends too, keeps its round end.
+        if (off <= kOnLine && at > kOnLine && at < length - kOnLine)
+            return line;
+    }
+    return std::nullopt;
 }
 
 void LineControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QPoint from = m_from - pos();
-    const QPoint to = m_to - pos();
+    QPoint from = m_from - pos();
+    QPoint to = m_to - pos();
+    const bool thick = m_width > 1;
+    // An end on a crossing line: the stroke runs on past it and is clipped along the line, so it
+    // ends exactly there, whatever the angle, neither short of it nor round beyond it.
+    bool cut[2] = {false, false};
+    if (thick && m_from != m_to) {
+        QPainterPath kept;
+        kept.addRect(QRectF(rect()));
+        const QPointF ahead = QLineF(from, to).unitVector().p2() - QLineF(from, to).unitVector().p1();
+        const int runOn = (m_width + 1) / 2 + 1;
+        for (int end = 0; end < 2; ++end) {
+            const std::optional<QLineF> line = lineUnder(end == 0 ? m_from : m_to);
+            if (!line)
+                continue;
+            cut[end] = true;
+            const QLineF edge = line->translated(-QPointF(pos()));
+            const QPointF inward = end == 0 ? ahead : -ahead;
+            // The half of the plane on the stroke's side of the line.
+            constexpr qreal kFar = 1e4;
+            const QPointF along = edge.unitVector().p2() - edge.unitVector().p1();
+            QPointF normal(-along.y(), along.x());
+            if (normal.x() * inward.x() + normal.y() * inward.y() < 0)
+                normal = -normal;
+            QPainterPath side;
+            side.addPolygon(QPolygonF({edge.p1() - along * kFar, edge.p2() + along * kFar,
+                                       edge.p2() + along * kFar + normal * kFar, edge.p1() - along * kFar + normal * kFar}));
+            kept = kept.intersected(side);
+            (end == 0 ? from : to) -= (inward * runOn).toPoint();
+        }
+        if (cut[0] || cut[1])
+            painter.setClipPath(kept);
+    }
     // The sketches fill shapes with level and upright strokes side by side, and with slanted
     // ones. Drawn as blocks of whole pixels, snapped to the screen's pixels, they stay joined at
     // a fractional scale, where pen edges halfway between device pixels would leave seams; a
     // thick stroke covers every device pixel it touches, so that it meets the slanted ones too.
-    const bool thick = m_width > 1;
     if (from.x() == to.x() || from.y() == to.y()) {
         fillWhole(painter, wholePixelsOfLine(from, to, m_width), m_color, thick ? Snap::Outward : Snap::Nearest);
         if (!thick)
@@ -267,8 +325,9 @@ void LineControl::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     const qreal spare = m_width % 2 ? 0.5 : 0.0;
-    for (const QPoint end : {from, to})
-        painter.drawEllipse(QPointF(end) + QPointF(spare, spare), m_width / 2.0, m_width / 2.0);
+    for (int end = 0; end < 2; ++end)
+        if (!cut[end])
+            painter.drawEllipse(QPointF(end == 0 ? from : to) + QPointF(spare, spare), m_width / 2.0, m_width / 2.0);
 }
 
 // ---- ShapeControl -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QLineF>
 #include <QList>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class QButtonGroup;
 class QSvgRenderer;
@@ -128,7 +130,10 @@ protected:
 };
 
 // A straight line of a sketch, from one point to another in its container's coordinates.
-// It never takes the mouse, so the controls under it stay usable.
+// It never takes the mouse, so the controls under it stay usable. A thick stroke ends round,
+// except where it ends on a line of its container at most half as wide that crosses it, the
+// outline of what it fills: there it is cut along that line, so that strokes laid between two
+// edges fill the shape up to its edges and never pass them.
 class LineControl : public QWidget {
     Q_OBJECT
 public:
@@ -138,6 +143,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The outline of the container that the end lies on, away from that line's own ends and
+    // crossing this one at 45 degrees or more, if any.
+    std::optional<QLineF> lineUnder(QPoint end) const;
+
     QPoint m_from, m_to; // in the container
     int m_width;
     QColor m_color;

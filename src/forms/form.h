@@ -48,6 +48,7 @@ struct Control {
     bool checkedValue = false;
     bool cancelValue = false;
     bool actsAtOnceValue = false;
+    bool sameInEveryLanguageValue = false;
     Qt::Alignment alignValue = Qt::AlignLeft;
     int selectedTabValue = 0;
     int tabCount = 0, tabsPerRowValue = 0, tabHeightValue = 0;
@@ -72,6 +73,9 @@ struct Control {
     // A choice that acts the moment it is made (the program's language): the window never
     // opens with the focus on it, where a single Space would make it.
     Control& actsAtOnce() { actsAtOnceValue = true; return *this; }
+    // A caption that no legend replaces and that reads the same in every language ("GC1",
+    // "1:10"): messages in any language may name a control by it.
+    Control& sameInEveryLanguage() { sameInEveryLanguageValue = true; return *this; }
     // A label's text centred or to the right instead of to the left.
     Control& align(Qt::Alignment horizontal) { alignValue = horizontal; return *this; }
     Control& selectedTab(int index) { selectedTabValue = index; return *this; }

@@ -47,7 +47,8 @@ QString qtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-QString QtFilePicker::openFile(const QString& title, const QString& filter, const QString& folder, const QString& name)
+platform::FilePicker::Answer QtFilePicker::openFile(const QString& title, const QString& filter, const QString& folder,
+                                                    const QString& name)
 {
     useToolkitTexts();
     QFileDialog dialog(QApplication::activeWindow(), title);
@@ -62,9 +63,12 @@ QString QtFilePicker::openFile(const QString& title, const QString& filter, cons
     dialog.setDirectory(folder);
     if (!name.isEmpty())
         dialog.selectFile(name);
+    // A folder that is not there leaves the dialog elsewhere: the current folder, or the last
+    // one a dialog of the program showed.
+    const QString openedIn = dialog.directory().absolutePath();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+        return {QString(), openedIn};
+    return {dialog.selectedFiles().constFirst(), openedIn};
 }
 
 } // namespace forms

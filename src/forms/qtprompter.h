@@ -13,7 +13,7 @@ public:
 
 class QtFilePicker : public platform::FilePicker {
 public:
-    QString openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) override;
+    Answer openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) override;
 };
 
 // "Textes (*.TXT)|*.txt|Tous (*.*)|*.*" -> "Textes (*.TXT) (*.txt *.TXT);;Tous (*.*) (*)". The

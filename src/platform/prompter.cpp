@@ -31,7 +31,7 @@ public:
 
 class SilentFilePicker final : public FilePicker {
 public:
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override { return QString(); }
+    Answer openFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 SilentPrompter g_silentPrompter;
@@ -88,13 +88,17 @@ PickerStart pickerStart(const QString& pathText)
 QString pickFile(const QString& title, const QString& filter, const QString& pathText)
 {
     const PickerStart start = pickerStart(pathText);
-    const QString chosen = filePicker().openFile(title, filter, start.folder, start.name);
-    if (chosen.isEmpty())
+    const FilePicker::Answer answer = filePicker().openFile(title, filter, start.folder, start.name);
+    if (answer.file.isEmpty())
         return pathText;
+    // The dialog gives back its name box joined to its folder whether or not a file is there:
+    // the name it opened with, in the folder it really showed, is a choice only where that
+    // folder holds such a file. Any other name is the user's, even one no file has yet.
     const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
-    if (cleaned(chosen) == cleaned(QDir(start.folder).filePath(start.name)))
+    const QString asOpened = QDir(answer.openedIn).filePath(start.name);
+    if (cleaned(answer.file) == cleaned(asOpened) && !QFileInfo(asOpened).isFile())
         return pathText;
-    return chosen;
+    return answer.file;
 }
 
 void quitProgram()

@@ -19,11 +19,17 @@ public:
 // the pages store; the implementation turns them into its own.
 class FilePicker {
 public:
+    // What a dialog gave back: the native path of its file (the name box joined to the folder
+    // shown, so folder/name when confirmed as it opened), empty when it was cancelled; and the
+    // folder it opened in, which is another than the one asked for when that one is missing.
+    struct Answer {
+        QString file;
+        QString openedIn;
+    };
+
     virtual ~FilePicker() = default;
-    // Shows the dialog in folder (a native folder) with name in its name box. Returns the
-    // native path of the file it gives back (folder/name when confirmed as it opened), or an
-    // empty text when it was cancelled.
-    virtual QString openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) = 0;
+    // Shows the dialog in folder (a native folder) with name in its name box.
+    virtual Answer openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) = 0;
 };
 
 // Where the dialog for a field's path text opens: the folder of the file the text names where
@@ -34,9 +40,10 @@ struct PickerStart {
 };
 PickerStart pickerStart(const QString& pathText);
 
-// Asks the file picker for a file in place of pathText. Returns the chosen file, or pathText
-// unchanged when the dialog was cancelled or confirmed without a file chosen: a path text
-// that names no file here is never joined to a folder.
+// Asks the file picker for a file in place of pathText. Returns the file the dialog gives
+// back, or pathText unchanged when the dialog was cancelled or confirmed as it opened without
+// a file of that name in the folder it showed: a path text that names no file here is never
+// joined to a folder.
 QString pickFile(const QString& title, const QString& filter, const QString& pathText);
 
 // Tells the user that a file the program reads is there but cannot be read (problem, as

@@ -177,4 +177,53 @@ TEST_F(Drawing, FilledArrowheadsAreSolidAtTheDesktopsScale)
     }
 }
 
+// The reinforcement page's head is filled by upright strokes whose ends lie on its slanted
+// edges: they fill it up to its outline and never pass it, so the head is a wedge with
+// straight sides. No device pixel beside the head is inked farther from the outline than its
+// own edges reach (half their width, and a device pixel for rounding). The closing line and
+// the dimension line below it are left out of the count.
+TEST_F(Drawing, TheFilledArrowheadStaysInsideItsOutlineAtTheDesktopsScale)
+{
+    const double scale = desktopScale();
+    const QRgb ink = qRgb(0, 0, 0);
+    auto* page = openPage<page::SettingsPage>("VArm");
+    ASSERT_TRUE(page);
+    page->tabControl()->setTab(2);
+    uitest::settle();
+    const QLineF upper = designedLine("VArm", page, "Line6(4)");
+    const QLineF lower = designedLine("VArm", page, "Line6(5)");
+    const QLineF closing(upper.p2(), lower.p2());
+    const QPolygonF outline({upper.p1(), upper.p2(), lower.p2()});
+    qreal fillStart = closing.x1();
+    for (const char* stroke : {"Line1(0)", "Line1(1)", "Line1(2)", "Line1(3)", "Line1(4)", "Line1(5)"}) {
+        const QLineF line = designedLine("VArm", page, stroke);
+        ASSERT_EQ(line.x1(), line.x2()) << stroke << " is upright";
+        fillStart = std::min(fillStart, line.x1());
+    }
+    // Farther than the round end of the widest stroke, 15 pixels, would reach.
+    constexpr qreal kBeside = 10;
+    const auto distanceTo = [](const QLineF& edge, const QPointF& p) {
+        const QPointF d = edge.p2() - edge.p1();
+        const qreal t = std::clamp(QPointF::dotProduct(p - edge.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        return QLineF(p, edge.p1() + t * d).length();
+    };
+    const qreal reach = 1.0 + 1.0 / scale;
+    const QRectF around(QPointF(fillStart - kBeside, outline.boundingRect().top() - kBeside),
+                        QPointF(closing.x1() - 3, outline.boundingRect().bottom() + kBeside));
+    const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect device = QRectF(around.topLeft() * scale, around.size() * scale).toAlignedRect();
+    QStringList outside;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const QPointF centre((x + 0.5) / scale, (y + 0.5) / scale);
+            if (shot.pixel(x, y) != ink || outline.containsPoint(centre, Qt::OddEvenFill))
+                continue;
+            if (std::min(distanceTo(upper, centre), distanceTo(lower, centre)) > reach)
+                outside << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+    EXPECT_EQ(outside.size(), 0) << "device pixels inked outside the head: "
+                                 << qPrintable(outside.mid(0, 12).join(QStringLiteral("; ")));
+    uitest::screenshot(page, QStringLiteral("VArm_head_scale%1").arg(scale));
+}
+
 } // namespace

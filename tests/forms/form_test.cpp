@@ -387,7 +387,9 @@ TEST(QtFilePicker, TakesANameThatNoFileHasYet)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     forms::QtFilePicker picker;
-    EXPECT_EQ(picker.openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), folder.path(), QString()), wanted);
+    const auto answer = picker.openFile(QStringLiteral("Choix"), QStringLiteral("Tous (*.*)|*.*"), folder.path(), QString());
+    EXPECT_EQ(answer.file, wanted);
+    EXPECT_EQ(answer.openedIn, folder.path());
     EXPECT_TRUE(anyFile);
 }
 

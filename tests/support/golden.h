@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace golden {
 
@@ -32,6 +34,23 @@ inline void expectEqual(const QByteArray& actual, const char* dir, const char* n
         return;
     }
     EXPECT_EQ(actual, read(dir, name)) << "golden file " << name;
+}
+
+// A golden copy of a page's save (var.ini or an LSP file) with some values changed, as the
+// page writes them: var.ini takes the text as it is, the LSP file as a string literal.
+inline QByteArray withValues(const char* dir, const char* name, const std::vector<std::pair<const char*, QString>>& values)
+{
+    QByteArray bytes = read(dir, name);
+    const bool lspFile = QByteArray(name).endsWith(".lsp");
+    for (const auto& [key, value] : values) {
+        const QByteArray start = lspFile ? "(setq " + QByteArray(key) + " \"" : "\r\n" + QByteArray(key) + "=";
+        const qsizetype from = bytes.indexOf(start);
+        EXPECT_GE(from, 0) << key << " in " << name;
+        const qsizetype to = bytes.indexOf(lspFile ? "\")" : "\r\n", from + start.size());
+        bytes.replace(from + start.size(), to - from - start.size(),
+                      lspFile ? QByteArray(value.toLatin1()).replace("\\", "\\\\") : value.toLatin1());
+    }
+    return bytes;
 }
 
 } // namespace golden

@@ -107,8 +107,8 @@ page::PageSpec makeSpec()
             page::field("Text25", "x_style_txt10", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc10").withOwnDefault(t("ARIAL")),
             page::field("Text26", "x_style_txt15", Written::Quoted, Check::DefaultText, ") ;Polices pour le style gc15").withOwnDefault(t("ARIAL")),
             // Outside the window and never checked.
-            page::text("Text27", "osmocfg1", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1"),
-            page::text("Text28", "osmocfg2", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2"),
+            page::text("Text27", "osmocfg1", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 1").seenAs("variable pour config SavAccroOBJ1", "SavAccroOBJ1 setting"),
+            page::text("Text28", "osmocfg2", Written::Bare, ") ;Valeur de sauvegarde pour cfg accorchobj 2").seenAs("variable pour config SavAccroOBJ2", "SavAccroOBJ2 setting"),
             page::field("Text2", "x_style_cot", Written::Quoted, Check::DefaultText, ") ;Polices pour le style cote").withOwnDefault(t("ARIAL")).seenAs("police des cotations", "dimension font"),
             position("Text16", "x_val_deb_new_barre", "Text17", true, ") ;No de base pour la recherche des positions libre d'armature"),
             position("Text17", "x_val_fin_new_barre", "Text16", false, ") ;No de fin pour la recherche des positions libre d'armature").withOwnDefault(t("0")),
@@ -151,7 +151,7 @@ page::PageSpec makeSpec()
             page::text("Text18", "path_win6", Written::Path, ") ;Emplacement d'acrobat reader").seenAs("Acrobat Reader", "Acrobat Reader"),
             page::text("Text15", "path_win5", Written::Path, ") ;Emplacement d'un programme personnel").seenAs("programme personnel", "own program"),
             // Outside the window, checked but neither loaded nor saved.
-            page::unsavedField("Text3", Check::DefaultText, t("Liste de fers.dwt")),
+            page::unsavedField("Text3", Check::DefaultText, t("Liste de fers.dwt")).seenAs("emplacement du profil bureau", "office profile location"),
         },
         .save = page::SaveFile{"\\VAR_GENE.LSP", "Var_Gene"},
         .files = {

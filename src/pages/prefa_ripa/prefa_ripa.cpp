@@ -50,8 +50,8 @@ page::Settings insertionAndArrow(const SharedKeys& keys)
                           .mark = {"Line6(1)", "Line7(2)", "Line7(7)", "Line7(8)", "Line7(9)", "Line7(19)", "Line7(20)", "Text1", "Text3"}}),
         page::field("Text4", keys.arrowLength, Written::Bare, Check::Number, ") ;Longueur de la fléche").seenAs("longueur de la flèche", "arrow length"),
         page::field("Text2", keys.arrowWidth, Written::Bare, Check::Number, ") ;Largeur de la fléche").seenAs("largeur de la flèche", "arrow width"),
-        page::field("Text3", keys.markWidth, Written::Bare, Check::Number, ") ;Largeur de la marque fléche"),
-        page::field("Text1", keys.markThickness, Written::Bare, Check::Number, ") ;Epaisseur de la marque fléche"),
+        page::field("Text3", keys.markWidth, Written::Bare, Check::Number, ") ;Largeur de la marque fléche").seenAs("largeur de la marque", "mark width"),
+        page::field("Text1", keys.markThickness, Written::Bare, Check::Number, ") ;Epaisseur de la marque fléche").seenAs("épaisseur de la marque", "mark thickness"),
         page::field("Text5", keys.arrowColour, Written::Bare, Check::NumberNoPoint, ") ;Couleur de la fléche"),
     };
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "pages/template/fieldnames.h"
 #include "pages/template/settingspage.h"
 #include "store/loaders.h"
 
@@ -73,6 +74,7 @@ public:
         if (m_spec.save)
             checkGroup();
         checkFocusOrder();
+        m_problems << namelessSettings(m_spec, m_design);
     }
 
     QStringList problems() const { return m_problems; }

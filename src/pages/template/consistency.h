@@ -13,7 +13,8 @@ struct PageSpec;
 // that nothing saves and no entry of the unsaved list explains, a row's own default that
 // is its key's default all the same, a field number of the group's key table given twice or
 // left out, a control that Tab may stop on missing from the design's focus order or a name
-// of that order the design lacks. Empty when the tables agree.
+// of that order the design lacks, a setting whose control the window names by nothing in
+// French or in English (namelessSettings). Empty when the tables agree.
 QStringList tableProblems(const PageSpec& spec, const forms::Design& design);
 
 } // namespace page

@@ -15,7 +15,7 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/prompter.h"
-#include "pages/template/savestep.h"
+#include "pages/template/fieldnames.h"
 #include "pages/template/settings.h"
 
 namespace page {

@@ -9,6 +9,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "pages/template/fieldnames.h"
 #include "pages/template/lists.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -60,19 +61,8 @@ QString valueProblem(const QString& value)
     return {};
 }
 
-// How messages name a field that has neither a caption nor a label: as the row says, or
-// else by the comment its LSP line carries, which describes the setting.
-QString seenAs(const Setting& setting)
-{
-    if (setting.seenAsFrench)
-        return say(setting.seenAsFrench, setting.seenAsEnglish);
-    QString comment = QString::fromUtf8(setting.closer);
-    while (!comment.isEmpty() && (comment.front() == u')' || comment.front() == u';' || comment.front().isSpace()))
-        comment.remove(0, 1);
-    return comment.trimmed();
-}
 
-// Messages name a setting by its var.ini key, which is what the user finds in the file.
+// Why the user cannot change a control.
 QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget* control);
 
 class Planner {
@@ -189,111 +179,6 @@ private:
     SavePlan& m_plan;
 };
 
-// A field the user types into: what a row label or a column header names.
-bool isEntry(const QObject* object)
-{
-    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QComboBox*>(object);
-}
-
-bool onLineLeftOf(const QRect& r, const QRect& at)
-{
-    return r.center().y() >= at.top() - 2 && r.center().y() <= at.bottom() + 2 && r.right() <= at.left() + 2;
-}
-
-bool aboveOf(const QRect& r, const QRect& at)
-{
-    return r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left();
-}
-
-QList<const QLabel*> shownLabels(const QWidget* container)
-{
-    QList<const QLabel*> labels;
-    for (const QObject* child : container->children())
-        if (auto* label = qobject_cast<const QLabel*>(child); label && !label->text().isEmpty() && !label->isHidden())
-            labels << label;
-    return labels;
-}
-
-// The nearest label on the line of at and to its left, in the container.
-const QLabel* rowLabel(const QWidget* container, const QRect& at)
-{
-    const QLabel* best = nullptr;
-    for (const QLabel* label : shownLabels(container))
-        if (onLineLeftOf(label->geometry(), at) && (!best || label->geometry().right() > best->geometry().right()))
-            best = label;
-    return best;
-}
-
-// Whether another field of the container lies between a label above and the control: the
-// label is that field's, not the control's.
-bool entryBetween(const QWidget* container, const QWidget* control, const QRect& label, const QRect& at)
-{
-    for (const QObject* child : container->children()) {
-        auto* entry = qobject_cast<const QWidget*>(child);
-        if (!entry || entry == control || !isEntry(entry) || entry->isHidden())
-            continue;
-        const QRect r = entry->geometry();
-        if (r.bottom() <= at.top() + 2 && r.bottom() > label.top() && r.left() < at.right() && r.right() > at.left())
-            return true;
-    }
-    return false;
-}
-
-struct Label {
-    const QLabel* label = nullptr;
-    // Another field of the line reads the same row label ("Localité" before a postal code
-    // and a town): the label alone would name both.
-    bool shared = false;
-    // The label above the control's column, when the row label is shared.
-    const QLabel* column = nullptr;
-};
-
-// The label the user reads beside a control: on its line and to its left, or else right
-// above it with no other field between, in the same container; failing that, on its line in
-// an enclosing container (a grid of frames whose rows are labelled once, at the left).
-Label labelOf(const forms::Form& form, const QWidget* control)
-{
-    bool sameContainer = true;
-    for (const QWidget* container = control->parentWidget(); container; container = container->parentWidget()) {
-        const QRect at(control->mapTo(container, QPoint(0, 0)), control->size());
-        Label found;
-        found.label = rowLabel(container, at);
-        if (!found.label && sameContainer) {
-            int bestDistance = 0;
-            for (const QLabel* label : shownLabels(container)) {
-                const QRect r = label->geometry();
-                if (!aboveOf(r, at) || entryBetween(container, control, r, at))
-                    continue;
-                if (!found.label || at.top() - r.bottom() < bestDistance) {
-                    found.label = label;
-                    bestDistance = at.top() - r.bottom();
-                }
-            }
-        } else if (found.label && sameContainer) {
-            for (const QObject* child : container->children()) {
-                auto* other = qobject_cast<const QWidget*>(child);
-                if (other && other != control && isEntry(other) && !other->isHidden()
-                    && rowLabel(container, other->geometry()) == found.label)
-                    found.shared = true;
-            }
-            if (found.shared) {
-                for (const QLabel* label : shownLabels(container)) {
-                    if (aboveOf(label->geometry(), at)
-                        && (!found.column || label->geometry().bottom() > found.column->geometry().bottom()))
-                        found.column = label;
-                }
-            }
-        }
-        if (found.label || container == &form || qobject_cast<const forms::TabControl*>(container->parentWidget()))
-            return found;
-        sameContainer = false;
-    }
-    return {};
-}
-
-// The tab and frame that hold a control, as fieldDescription names them.
-QStringList placeOf(const forms::Form& form, const QWidget* control);
-
 // Why the user cannot change a control: the choice that hides it, its being disabled, or
 // its place outside the window.
 QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget* control)
@@ -320,7 +205,7 @@ QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget*
                 if (!chooser)
                     break;
                 const QString own = forms::Form::caption(chooser);
-                const QString where = own.isEmpty() ? placeOf(form, chooser).join(QStringLiteral(" › "))
+                const QString where = own.isEmpty() ? placeDescription(form, chooser)
                                                     : fieldDescription(form, chooser);
                 return say("masqué par le choix fait dans %1", "hidden by the choice made in %1").arg(where);
             }
@@ -332,96 +217,7 @@ QString outOfReach(const forms::Form& form, const PageSpec& spec, const QWidget*
     return say("hors de la fenêtre", "outside the window");
 }
 
-// A caption a control shows, as the program's language has it. The design's captions are
-// French; a control that no legend captions keeps its own in every language, and then its
-// translation is what another control of the window that had the same caption shows now.
-// Without one, the caption is left out: a message never mixes two languages.
-QString inProgramLanguage(const forms::Form& form, const QWidget* control, const QString& shown)
-{
-    if (platform::speaksFrench() || shown != forms::Form::designCaption(control))
-        return shown;
-    for (const QWidget* other : form.findChildren<QWidget*>()) {
-        const QString now = forms::Form::caption(other);
-        if (other != control && forms::Form::designCaption(other) == shown && !now.isEmpty() && now != shown)
-            return now;
-    }
-    return {};
-}
-
-// A caption as a message names it: without its access-key mark, quoted.
-QString quotedCaption(const QString& caption)
-{
-    return quoted(caption.trimmed().remove(QLatin1Char('&')));
-}
-
-QStringList placeOf(const forms::Form& form, const QWidget* control)
-{
-    QStringList parts;
-    forms::TabControl* tabs = nullptr;
-    int index = -1;
-    if (forms::TabControl::pageOf(control, &tabs, &index)) {
-        QString caption = tabs->tabCaption(index);
-        if (caption.isEmpty())
-            caption = say("onglet %1", "tab %1").arg(index + 1);
-        parts << caption;
-    }
-    for (const QWidget* w = control->parentWidget(); w && w != &form; w = w->parentWidget()) {
-        if (auto* frame = qobject_cast<const forms::FrameBox*>(w)) {
-            if (const QString title = inProgramLanguage(form, frame, frame->title()); !title.isEmpty()) {
-                parts.insert(tabs ? 1 : 0, title);
-                break;
-            }
-        }
-    }
-    for (QString& part : parts)
-        part = quotedCaption(part);
-    return parts;
-}
-
-// seenAs tells a field from the others that share its row label; unlabelled names a field
-// that has no label at all.
-QString describe(const forms::Form& form, const QWidget* control, const QString& seenAs, const QString& unlabelled)
-{
-    QStringList parts = placeOf(form, control);
-    QString own = inProgramLanguage(form, control, forms::Form::caption(control));
-    if (own.isEmpty()) {
-        const Label label = labelOf(form, control);
-        if (label.label)
-            own = inProgramLanguage(form, label.label, label.label->text());
-        // A shared row label names the field with what tells it from the others of its line.
-        if (label.shared && (!seenAs.isEmpty() || label.column)) {
-            if (!own.isEmpty())
-                parts << quotedCaption(own);
-            own = !seenAs.isEmpty() ? seenAs : inProgramLanguage(form, label.column, label.column->text());
-        }
-    }
-    if (own.isEmpty())
-        own = unlabelled.isEmpty() ? control->objectName() : unlabelled;
-    parts << quotedCaption(own);
-    return parts.join(QStringLiteral(" › "));
-}
-
 } // namespace
-
-QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs)
-{
-    return describe(form, control, seenAs, seenAs);
-}
-
-QString settingDescription(const forms::Form& form, const Setting& setting)
-{
-    const QWidget* control = setting.control ? form.control(QLatin1String(setting.control)) : nullptr;
-    if (!control)
-        return setting.name();
-    const QString given = setting.seenAsFrench ? say(setting.seenAsFrench, setting.seenAsEnglish) : QString();
-    return describe(form, control, given, seenAs(setting));
-}
-
-QString settingWithKey(const forms::Form& form, const Setting& setting)
-{
-    return QStringLiteral("%1 (%2)").arg(settingDescription(form, setting),
-                                         setting.key ? QLatin1String(setting.key) : setting.name());
-}
 
 void takeUserTo(QWidget* control)
 {

@@ -34,18 +34,6 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec);
 // false is returned; the page stays open with its edits.
 bool saveSettings(forms::Form& form, const PageSpec& spec);
 
-// The control as the user sees it: « tab » › « frame » › « label », each quoted as the
-// program's language quotes. A control with neither a caption nor a label of its own is named
-// by seenAs, or else by its name.
-QString fieldDescription(const forms::Form& form, const QWidget* control, const QString& seenAs = {});
-
-// How refusals and notices name a setting's control: its fieldDescription, a control with
-// neither caption nor label named as its row says (or by the comment of its LSP line).
-QString settingDescription(const forms::Form& form, const Setting& setting);
-// The setting as a refusal names it: its settingDescription, then its var.ini key (or its
-// LSP name) in brackets, for whoever reads var.ini or asks for help.
-QString settingWithKey(const forms::Form& form, const Setting& setting);
-
 // Brings the control in front of the user: its tab selected, the focus on it.
 void takeUserTo(QWidget* control);
 

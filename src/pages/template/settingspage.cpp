@@ -30,7 +30,8 @@ QPushButton* button(const forms::Form& form, const char* name)
 } // namespace
 
 SettingsPage::SettingsPage(const PageSpec& spec, const forms::Design& design)
-    : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec)
+    : forms::Form(QString::fromUtf8(spec.title), spec.clientWidth, spec.clientHeight, design), m_spec(spec),
+      m_captionLegends(page::captionLegends(spec, design))
 {
     setObjectName(QLatin1String(spec.objectName));
     setStartPosition(spec.startPosition);

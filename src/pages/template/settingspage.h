@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "pages/template/fieldnames.h"
 #include "pages/template/filepickers.h"
 #include "pages/template/settings.h"
 #include "shell/windows.h"
@@ -95,6 +96,8 @@ public:
     void load() final;
     forms::TabControl* tabControl() const;
     const PageSpec& spec() const { return m_spec; }
+    // How the page's captions read in the program's language, for the messages that name them.
+    const CaptionLegends& captionLegends() const { return m_captionLegends; }
 
     // OK: both files written and the program ended, or the user told why not.
     void saveAndQuit();
@@ -115,6 +118,7 @@ private:
     void wireFrame();
     void captionControls(const std::vector<Caption>& captions);
     const PageSpec& m_spec;
+    const CaptionLegends m_captionLegends;
 };
 
 } // namespace page

@@ -491,21 +491,6 @@ TEST_F(GeneralPage, EachProgramButtonPicksThePathOfTheBoxAtItsRight)
     EXPECT_TRUE(written.contains("(setq path_win5 \"\") ;"));
 }
 
-// The golden copy of a defaults save (var.ini or the LSP file) with some program paths
-// changed, as the page writes them.
-QByteArray defaultsWithPaths(const char* name, const std::vector<std::pair<const char*, QString>>& paths)
-{
-    QByteArray bytes = golden::read("general", name);
-    const bool lspFile = QByteArray(name).endsWith(".lsp");
-    for (const auto& [key, path] : paths) {
-        const QByteArray start = lspFile ? "(setq " + QByteArray(key) + " \"" : "\r\n" + QByteArray(key) + "=";
-        const qsizetype from = bytes.indexOf(start) + start.size();
-        const qsizetype to = bytes.indexOf(lspFile ? "\")" : "\r\n", from);
-        bytes.replace(from, to - from, lspFile ? QByteArray(path.toLatin1()).replace("\\", "\\\\") : path.toLatin1());
-    }
-    return bytes;
-}
-
 // A picker confirmed as it opened, no file chosen, gives back the field's text as it was: the
 // paths the page keeps for the add-on mostly name no file here, and none is ever joined to a
 // folder. The dialog opens in the folder of the field's file where it exists, else at home.
@@ -549,8 +534,8 @@ TEST_F(GeneralPage, ProgramPickersConfirmedWithoutAChoiceKeepTheirPathsAndOkSave
     }
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
-    EXPECT_EQ(install.read(lsp()), defaultsWithPaths("defaults.lsp", changed));
-    EXPECT_EQ(install.read(install.varIni()), defaultsWithPaths("defaults_var_point.ini", changed));
+    EXPECT_EQ(install.read(lsp()), golden::withValues("general", "defaults.lsp", changed));
+    EXPECT_EQ(install.read(install.varIni()), golden::withValues("general", "defaults_var_point.ini", changed));
 }
 
 // The same with the toolkit's dialog: Enter in it, nothing chosen, gives back the field's text.
@@ -575,15 +560,9 @@ TEST_F(GeneralPage, TheFileDialogConfirmedByEnterWithoutAChoiceGivesBackTheField
         SCOPED_TRACE(c.field);
         const QString before = text(page, c.field);
         QString openedIn;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            QTimer::singleShot(5000, dialog, &QDialog::reject); // should Enter not close it
+        uitest::onNextFileDialog([&](QFileDialog* dialog) {
             openedIn = dialog->directory().absolutePath();
-            // The key goes where the user's would: to the dialog's focused name box.
-            if (QTest::qWaitForWindowActive(dialog) && dialog->focusWidget())
-                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         });
         uitest::click(page, c.button);
         EXPECT_EQ(openedIn, c.folder);
@@ -593,8 +572,8 @@ TEST_F(GeneralPage, TheFileDialogConfirmedByEnterWithoutAChoiceGivesBackTheField
     uitest::click(page, "cmdOK");
     ASSERT_TRUE(programEnd.ended());
     const std::vector<std::pair<const char*, QString>> changed{{"path_win5", ownProgram}};
-    EXPECT_EQ(install.read(lsp()), defaultsWithPaths("defaults.lsp", changed));
-    EXPECT_EQ(install.read(install.varIni()), defaultsWithPaths("defaults_var_point.ini", changed));
+    EXPECT_EQ(install.read(lsp()), golden::withValues("general", "defaults.lsp", changed));
+    EXPECT_EQ(install.read(install.varIni()), golden::withValues("general", "defaults_var_point.ini", changed));
 }
 
 TEST_F(GeneralPage, AFileDialogGivenAPresetItCannotTakeLeavesThePageOpenWithItsEdits)

@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/controls.h"
+#include "forms/qtprompter.h"
 #include "pages/reinforcement/armature.h"
 #include "pages/template/fromtables.h"
 #include "pages/template/lists.h"
@@ -49,6 +52,31 @@ protected:
         return p->get<QCheckBox>(name)->isChecked();
     }
     static QString text(CArmatureForm* p, const char* name) { return p->get<QLineEdit>(name)->text(); }
+
+    // Clicks the logo field's "..." with the toolkit's own dialog, which act answers as the
+    // user does; returns the folder the dialog opened in.
+    QString pickLogo(CArmatureForm* p, const std::function<void(QFileDialog*)>& act)
+    {
+        forms::QtFilePicker dialogs;
+        platform::setFilePicker(&dialogs);
+        p->tabControl()->setTab(8);
+        QString openedIn;
+        uitest::onNextFileDialog([&](QFileDialog* dialog) {
+            openedIn = dialog->directory().absolutePath();
+            act(dialog);
+        });
+        uitest::click(p, "Command4");
+        platform::setFilePicker(&filePicker);
+        return openedIn;
+    }
+    // The files OK wrote are the defaults' but for the logo's name.
+    void expectDefaultsSavedWithLogo(const QString& logo)
+    {
+        const std::vector<std::pair<const char*, QString>> changed{{"x_nom_logo", logo}};
+        EXPECT_TRUE(testsupport::sameBytes(install.read(lsp()), golden::withValues("reinforcement", "defaults.lsp", changed)));
+        EXPECT_TRUE(testsupport::sameBytes(install.read(install.varIni()),
+                                           golden::withValues("reinforcement", "defaults_var.ini", changed)));
+    }
 
 private:
     QLocale m_regional;
@@ -194,6 +222,65 @@ TEST_F(ArmaturePage, FileButtonsShareOneDialogThatRemembersTheLastName)
     EXPECT_EQ(filePicker.requests()[0].filter, QStringLiteral("Textes (*.TXT)|*.txt|Tous (*.*)|*.*"));
     EXPECT_EQ(filePicker.requests()[1].folder, QDir::homePath());
     EXPECT_EQ(filePicker.requests()[1].name, QStringLiteral("Lst_Logo_PelVOR.dwg"));
+}
+
+// The toolkit's dialog, opened at home on the logo field's bare name, where a file of that
+// name is: choosing it with "Ouvrir", or typing its full path, puts its path into the field,
+// and OK saves that path.
+TEST_F(ArmaturePage, AFileOfTheFieldsNameChosenInTheDialogIsKeptAndSaved)
+{
+    useLocale(QLocale::French, QLocale::France);
+    testsupport::TempFolder home;
+    home.write(QStringLiteral("Lst_Logo_PelVOR.dwg"), "logo");
+    const testsupport::ScopedEnv homeVariable("HOME", home.path());
+    const QString logo = home.native(QStringLiteral("Lst_Logo_PelVOR.dwg"));
+    const std::function<void(QFileDialog*)> ways[] = {
+        [](QFileDialog* dialog) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        },
+        [&](QFileDialog* dialog) {
+            QWidget* nameBox = dialog->focusWidget();
+            QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nameBox, logo);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        },
+    };
+    for (const auto& way : ways) {
+        install.remove(install.varIni());
+        auto* page = open();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(pickLogo(page, way), home.path());
+        EXPECT_EQ(text(page, "Text39"), logo);
+        const int ends = programEnd.count();
+        uitest::click(page, "cmdOK");
+        ASSERT_EQ(programEnd.count(), ends + 1);
+        expectDefaultsSavedWithLogo(logo);
+    }
+}
+
+// With a home folder that is not there, the dialog opens elsewhere (the current folder, or the
+// last one it showed): confirmed as it opened, with no file of the field's name where it
+// opened, it gives the field back unchanged, and OK saves the bare name.
+TEST_F(ArmaturePage, ADialogConfirmedWhereItOpenedWithoutTheFieldsFileKeepsTheField)
+{
+    useLocale(QLocale::French, QLocale::France);
+    testsupport::TempFolder elsewhere;
+    const testsupport::ScopedEnv homeVariable("HOME", elsewhere.path() + QStringLiteral("/absent"));
+    const QString startedIn = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(startedIn); });
+    auto* page = open();
+    ASSERT_TRUE(page);
+    const QString openedIn = pickLogo(page, [](QFileDialog* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
+    ASSERT_FALSE(openedIn.isEmpty());
+    EXPECT_NE(openedIn, QDir::homePath());
+    ASSERT_FALSE(QFileInfo::exists(QDir(openedIn).filePath(QStringLiteral("Lst_Logo_PelVOR.dwg"))));
+    EXPECT_EQ(text(page, "Text39"), QStringLiteral("Lst_Logo_PelVOR.dwg"));
+    uitest::click(page, "cmdOK");
+    ASSERT_TRUE(programEnd.ended());
+    expectDefaultsSavedWithLogo(QStringLiteral("Lst_Logo_PelVOR.dwg"));
 }
 
 // ---- A var.ini written by hand keeps everything outside the written keys -----------------

@@ -62,6 +62,40 @@ TEST(PageTables, AControlLeftOutOfTheFocusOrderOrANameTheDesignLacksIsFound)
               (QStringList{"Text9 of the focus order is not in the design", "Combo1 is missing from the focus order"}));
 }
 
+// The last step of adding a field is its name in both languages of the program's messages:
+// the label beside it where a legend captions it, or another label of its caption is, or its
+// caption reads the same in every language; else the name its row gives. A field named in
+// French alone (its label a French design caption), or in neither, is found.
+TEST(PageTables, AFieldWithNoNameInOneOfTheLanguagesIsFound)
+{
+    page::PageSpec spec{.window = shell::Window::General, .objectName = "Essai", .title = "Essai", .clientWidth = 4500,
+                        .clientHeight = 2400, .returnButton = nullptr, .aboutButton = nullptr, .cancelButton = nullptr,
+                        .okButton = nullptr, .tabControl = nullptr, .tabCaptions = {{{"Label3", 294}}}};
+    const auto field = [](const char* control) { return page::unsavedField(control, page::Check::Number, store::Value::fromInteger(1)); };
+    spec.settings = {field("Text1"), field("Text2"), field("Text3"), field("Text4"), field("Text5"),
+                     field("Text6").seenAs("largeur", "width")};
+    using forms::Control;
+    using forms::Kind;
+    // clang-format off
+    forms::Design design{
+        Control(Kind::Label, "Label1", "", "GC1", 120, 120, 600, 195),
+        Control(Kind::TextBox, "Text1", "", "", 840, 120, 615, 285),
+        Control(Kind::Label, "Label2", "", "GC2", 120, 480, 600, 195).sameInEveryLanguage(),
+        Control(Kind::TextBox, "Text2", "", "", 840, 480, 615, 285),
+        Control(Kind::Label, "Label3", "", "Hauteur", 120, 840, 600, 195),
+        Control(Kind::TextBox, "Text3", "", "", 840, 840, 615, 285),
+        Control(Kind::Label, "Label4", "", "Hauteur", 120, 1200, 600, 195),
+        Control(Kind::TextBox, "Text4", "", "", 840, 1200, 615, 285),
+        Control(Kind::TextBox, "Text5", "", "", 840, 1560, 615, 285),
+        Control(Kind::TextBox, "Text6", "", "", 840, 1920, 615, 285),
+    };
+    // clang-format on
+    forms::setFocusOrder(design, QStringList{"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"});
+    EXPECT_EQ(page::tableProblems(spec, design),
+              (QStringList{"field Text5 has no name in French", "field Text1 has no name in English",
+                           "field Text5 has no name in English"}));
+}
+
 // The window groups options by container: a choice spread over two groups, or sharing one
 // with another choice, would let one choice clear the other.
 TEST(PageTables, OptionsOfAChoiceOutsideTheirOwnGroupAreFound)

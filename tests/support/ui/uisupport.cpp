@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -158,14 +160,15 @@ RecordingFilePicker::~RecordingFilePicker()
     platform::setFilePicker(nullptr);
 }
 
-QString RecordingFilePicker::openFile(const QString& title, const QString& filter, const QString& folder, const QString& name)
+platform::FilePicker::Answer RecordingFilePicker::openFile(const QString& title, const QString& filter,
+                                                           const QString& folder, const QString& name)
 {
     m_requests.append({title, filter, folder, name});
     if (m_answers.isEmpty()) {
         ADD_FAILURE() << "unexpected file dialog: " << qPrintable(title);
-        return QString();
+        return {QString(), folder};
     }
-    return m_answers.dequeue().value_or(QDir(folder).filePath(name));
+    return {m_answers.dequeue().value_or(QDir(folder).filePath(name)), folder};
 }
 
 namespace {
@@ -258,6 +261,22 @@ QString focusName()
 {
     const QWidget* focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+void onNextFileDialog(std::function<void(QFileDialog* dialog)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog is open";
+            return;
+        }
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
+        if (QTest::qWaitForWindowActive(dialog))
+            act(dialog);
+        else
+            ADD_FAILURE() << "the file dialog never became active";
+    });
 }
 
 void settle()

@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "support/core/coresupport.h"
 
+class QFileDialog;
 class QLineEdit;
 class QWidget;
 
@@ -98,7 +99,7 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     int pendingAnswers() const { return int(m_answers.size()); }
 
-    QString openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) override;
+    Answer openFile(const QString& title, const QString& filter, const QString& folder, const QString& name) override;
 
 private:
     QQueue<std::optional<QString>> m_answers;
@@ -146,6 +147,11 @@ void typeAndLeave(QWidget* window, QLineEdit* field, const QString& text);
 
 // The Qt object name of the widget that has the focus ("Image9_0" for "Image9(0)"), or "".
 QString focusName();
+
+// Acts on the next file dialog of the toolkit once it is shown and active, as the user would
+// (keys to its focused name box, a click on "Ouvrir"); a dialog still open five seconds later
+// is cancelled. Call before what opens the dialog.
+void onNextFileDialog(std::function<void(QFileDialog* dialog)> act);
 
 // Runs what the program deferred: zero-time timers and posted events, then deferred deletes.
 void settle();
