@@ -225,6 +225,8 @@ Attempt tryLockFile(const FilePlace& place, QString* error)
     // Looked at without being opened for reading: neither its mode nor what it is can stop
     // the look, and nothing is opened that is not the lock.
     Fd there(::openat(folder, LockName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (there.ok())
+        runSaveStep(SaveStep::LockLookedAt);
     if (!there.ok() && errno == ENOENT) {
         int errorNumber = 0;
         QString refusal;

@@ -316,6 +316,7 @@ enum class SaveStep {
     Locked,        // the lock held and the files checked again, before var.ini is opened
     Written,       // both new files written and synced, before either is put in place
     FirstPlaced,   // var.ini put in place, before the LSP file is
+    LockLookedAt,  // the lock file's name looked up, before what it leads to is looked at
     LockOpened,    // a lock file opened, before it is locked
     LockFileMade,  // a new lock file made, before it is given its owner and put under its name
     JournalKept,   // in place: the journals of the files written and synced, before any file is touched

@@ -1674,3 +1674,23 @@ TEST(SaveFiles, APlantUnderTheLocksFirstNameIsRefusedInWords)
         EXPECT_EQ(folder.entries(), (QStringList{".dremlin-lock-new", Ini}));
     }
 }
+
+// The lock file of a save that is ending, found just as that save removes it: it has no name
+// left, and is waited for as a held lock is, never refused as a file with other names.
+TEST(SaveFiles, ALockFileBeingRemovedIsWaitedFor)
+{
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    folder.write(".dremlin-lock", "");
+    ::chmod(QFile::encodeName(folder.native(".dremlin-lock")).constData(), 0600);
+    bool removed = false;
+    AtSteps ending([&](platform::SaveStep step) {
+        if (step == platform::SaveStep::LockLookedAt && !std::exchange(removed, true))
+            ::unlink(QFile::encodeName(folder.native(".dremlin-lock")).constData());
+    });
+    QString error;
+    EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
+    EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
