@@ -175,8 +175,8 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // so that the disk takes them together. A file whose folder takes no new file
     // (installations that create both files and then lock the folder) is written where it is
     // instead, and only that one.
-    // Declared first, so that it goes last: killed between the renames, or before the old
-    // files kept aside are gone, the save leaves a record the next one settles.
+    // Declared first, so that it goes last, once the old files kept aside are gone: a save cut
+    // off between its renames, or before those are gone, leaves it for the next one to settle.
     platform::SaveRecord record;
     platform::FileReplacement newIni;
     platform::FileReplacement newLsp;
@@ -189,9 +189,23 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         inPlace = replacement.mustWriteInPlace();
         return inPlace;
     };
-    if (!write(newIni, ini, iniEdit->parts(), iniInPlace) || !write(newLsp, lspFile, {*lsp}, lspInPlace)
-        || (!iniInPlace && !newIni.sync(error)) || (!lspInPlace && !newLsp.sync(error)))
+    if (!write(newIni, ini, iniEdit->parts(), iniInPlace) || !write(newLsp, lspFile, {*lsp}, lspInPlace))
         return false;
+    // The record of the renames to come is written while the disk takes the new files, and
+    // synced after them, before either has a name: a name of this save's is always in a
+    // record. Best kept: without it a cut-off save is still whole file by file, only not told.
+    QList<platform::RenamedFile> renamed;
+    for (const auto& [place, replacement, inPlace] :
+         {std::tuple(&ini, &newIni, iniInPlace), std::tuple(&lspFile, &newLsp, lspInPlace)}) {
+        if (!inPlace)
+            renamed.append({place, replacement->replaces(), replacement->replacedFile(), replacement->newFile(),
+                            replacement->temporaryName(), replacement->unnamed()});
+    }
+    const bool recorded = record.keep(renamed);
+    if ((!iniInPlace && !newIni.sync(error)) || (!lspInPlace && !newLsp.sync(error)))
+        return false;
+    if (recorded)
+        (void)record.sync();
     platform::runSaveStep(platform::SaveStep::Written);
     std::optional<QByteArray> oldIniBytes;
     if (iniInPlace && !(oldIniBytes = oldIni->readAll(error)))
@@ -215,16 +229,6 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // the new settings and the next OK writes the LSP file that goes with them. The other
     // order would leave the add-on running settings the page no longer shows.
     const bool iniExisted = ini.exists();
-    QList<platform::RenamedFile> renamed;
-    for (const auto& [place, replacement, inPlace] :
-         {std::tuple(&ini, &newIni, iniInPlace), std::tuple(&lspFile, &newLsp, lspInPlace)}) {
-        if (!inPlace)
-            renamed.append({place, replacement->replaces(), replacement->replacedFile(), replacement->newFile(),
-                            replacement->temporaryName(), replacement->unnamed()});
-    }
-    // Best kept: without it a cut-off save is still whole file by file, only not told. Kept
-    // before the new files have names, so that a name of this save's is always in a record.
-    (void)record.keep(renamed);
     if ((!iniInPlace && !newIni.name(error)) || (!lspInPlace && !newLsp.name(error)))
         return false;
     // var.ini holds the new settings and the LSP file the old ones: the message says so, and

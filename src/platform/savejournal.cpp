@@ -630,7 +630,7 @@ void setPasswordHome(const QByteArray& home)
     g_passwordHome = home;
 }
 
-bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts)
+bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts, bool synced)
 {
     m_fd.reset();
     m_folder = Fd(folder);
@@ -642,9 +642,9 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
         pieces.append(FilePart(part));
     bool named = false;
     const bool written = fd.ok() && ::flock(fd.get(), LOCK_EX) == 0 && writeAll(fd.get(), pieces, false)
-                         && syncFile(fd.get())
+                         && (!synced || syncFile(fd.get()))
                          && (named = ::renameat(folder, unfinished.constData(), folder, name.constData()) == 0)
-                         && ::fsync(folder) == 0;
+                         && (!synced || ::fsync(folder) == 0);
     if (!written) {
         const int errorNumber = errno;
         if (fd.ok())
@@ -656,6 +656,11 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
     m_fd = std::move(fd);
     m_name = name;
     return true;
+}
+
+bool HeldFile::sync()
+{
+    return m_fd.ok() && syncFile(m_fd.get()) && ::fsync(m_folder.get()) == 0;
 }
 
 void HeldFile::remove()
@@ -713,7 +718,7 @@ bool SaveRecord::keep(const QList<RenamedFile>& files)
                 + "\ntemporary: " + encodedName(file.temporaryName) + '\n';
     }
     text += '\n';
-    return m_file.keep(folder.release(), "record-" + randomName(RecordSuffix), {text});
+    return m_file.keep(folder.release(), "record-" + randomName(RecordSuffix), {text}, false);
 }
 
 QList<InterruptedSave> recoverInterruptedSaves()

@@ -25,8 +25,11 @@ void setPasswordHome(const QByteArray& home);
 class HeldFile {
 public:
 
-    // In the open journal folder (taken), under name; false with errno set, nothing left.
-    bool keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts);
+    // In the open journal folder (taken), under name, and synced unless told (see sync);
+    // false with errno set, nothing left.
+    bool keep(int folder, const QByteArray& name, const QList<QByteArrayView>& parts, bool synced = true);
+    // Makes a file kept unsynced durable, with its name.
+    bool sync();
     bool held() const { return m_fd.ok(); }
     const QByteArray& name() const { return m_name; }
     void remove();
@@ -77,10 +80,19 @@ struct RenamedFile {
 // what the save left under the temporary names, and tells the user when they disagree.
 class SaveRecord {
 public:
-    // Kept whole and synced (written under another name, renamed, folder synced) before the
-    // first rename; held locked while the save lives. Best effort: false when it cannot be
-    // kept (the save goes on without it).
+    SaveRecord() = default;
+    // A save that ends, whichever way, has told its user what it did: only a save cut off
+    // leaves its record behind.
+    ~SaveRecord() { remove(); }
+    SaveRecord(const SaveRecord&) = delete;
+    SaveRecord& operator=(const SaveRecord&) = delete;
+    // Kept whole (written under another name, then renamed) before the new files are synced,
+    // and held locked while the save lives; sync makes it durable, with its name, once they
+    // are: on one disk their syncs have mostly carried it there already. Both before the
+    // first file is named. Best effort: false when it cannot be kept (the save goes on
+    // without it).
     bool keep(const QList<RenamedFile>& files);
+    bool sync() { return m_file.sync(); }
     // Once every file is in place and the folders synced.
     void remove() { m_file.remove(); }
 
