@@ -162,6 +162,27 @@ std::function<void(int)> g_newFileHook;
 
 constexpr char AccessList[] = "system.posix_acl_access";
 
+// A file's access list as the system stores it: empty when it has none (or its file system
+// keeps none), nullopt when it cannot be read. Any descriptor of the file will do, one that
+// only names it included.
+std::optional<QByteArray> accessListOf(int fd)
+{
+    // Through /proc: the attributes of a descriptor that only names its file cannot be read
+    // through the descriptor itself.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    for (;;) {
+        const ssize_t size = ::getxattr(path.constData(), AccessList, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP ? std::optional(QByteArray()) : std::nullopt;
+        QByteArray list(size, Qt::Uninitialized);
+        const ssize_t got = ::getxattr(path.constData(), AccessList, list.data(), size_t(list.size()));
+        if (got == size)
+            return list;
+        if (got >= 0 || errno != ERANGE)
+            return std::nullopt; // changed meanwhile and then some, or unreadable
+    }
+}
+
 // The mask new files get, read without changing it (umask would, for a moment, for every thread).
 mode_t creationMask()
 {
@@ -194,18 +215,14 @@ bool takeOver(int fd, const OpenedFile& old)
         return false;
     // The old file's access list, or none: one the folder hands down to new files could let
     // in someone the old file kept out.
-    const QByteArray oldPath = "/proc/self/fd/" + QByteArray::number(old.fd.get());
-    const ssize_t size = ::getxattr(oldPath.constData(), AccessList, nullptr, 0);
-    if (size > 0) {
-        QByteArray list(size, Qt::Uninitialized);
-        const ssize_t got = ::getxattr(oldPath.constData(), AccessList, list.data(), size_t(list.size()));
-        if (got != size || ::fsetxattr(fd, AccessList, list.constData(), size_t(got), 0) != 0)
-            return false;
-    } else if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
+    const std::optional<QByteArray> list = accessListOf(old.fd.get());
+    if (!list)
         return false;
-    } else if (::fremovexattr(fd, AccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    const bool listed = list->isEmpty()
+                            ? ::fremovexattr(fd, AccessList) == 0 || errno == ENODATA || errno == ENOTSUP
+                            : ::fsetxattr(fd, AccessList, list->constData(), size_t(list->size()), 0) == 0;
+    if (!listed)
         return false;
-    }
     return ::fstat(fd, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid
            && (now.st_mode & 07777) == (was.st_mode & 07777);
 }

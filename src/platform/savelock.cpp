@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/xattr.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
@@ -112,13 +111,12 @@ namespace {
 
 // Whether anyone but the running user may write the file where it is, and so write it in
 // place while this save replaces it: its owner, its group, everyone, or a user or group its
-// access list names. A file only its user may write is not locked itself, so that no one who
-// may only read it can hold up its saves.
-bool othersMayWrite(int fd, const struct stat& file)
+// access list names (whose rights the group bits, the list's mask, then include). A file only
+// its user may write is not locked itself, so that no one who may only read it can hold up
+// its saves.
+bool othersMayWrite(const struct stat& file)
 {
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
-    return file.st_uid != ::geteuid() || (file.st_mode & (S_IWGRP | S_IWOTH))
-           || ::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0) > 0;
+    return file.st_uid != ::geteuid() || (file.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // flock on a descriptor of the file, and the check that the name still leads to the file
@@ -330,7 +328,7 @@ Attempt tryFile(const FilePlace& place, bool mustLock, QString* error)
         return attempt;
     }
     attempt.file = opened.info;
-    if (!mustLock && !othersMayWrite(opened.fd.get(), opened.info)) {
+    if (!mustLock && !othersMayWrite(opened.info)) {
         attempt.result = Attempt::NoFile;
         attempt.fd = std::move(opened.fd);
         return attempt;

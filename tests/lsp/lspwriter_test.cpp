@@ -930,6 +930,28 @@ TEST(SaveFiles, InPlaceWritesOnlyFromTheFirstChangedByte)
     EXPECT_EQ(inodeOf(folder.native(Ini)), iniInode);
 }
 
+namespace {
+
+// A save into a folder that takes no new file, whose writes go no further than the size limit
+// once the journals are kept.
+bool saveInPlaceUpTo(rlim_t limitBytes, const TempFolder& folder, const lsp::SaveFiles& files, QString* error,
+                     lsp::SaveState* state)
+{
+    EXPECT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    std::optional<lsptest::FileSizeLimit> limit;
+    platform::setSaveStepHook([&](platform::SaveStep step) {
+        if (step == platform::SaveStep::JournalKept)
+            limit.emplace(limitBytes);
+    });
+    const bool saved = saveAsUser(folder, files, error, state);
+    platform::setSaveStepHook(nullptr);
+    limit.reset();
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    return saved;
+}
+
+} // namespace
+
 // A file written in place that cannot be put back after a failed write is said to be what it
 // may be: damaged, not holding the new settings.
 TEST(SaveFiles, AFileThatCouldNotBePutBackIsToldAsDamaged)
@@ -942,19 +964,9 @@ TEST(SaveFiles, AFileThatCouldNotBePutBackIsToldAsDamaged)
     // cannot be written back past it either. The limit comes once both old texts are kept.
     lsp::SaveFiles files = SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini));
     files.iniWrites = SaveRun{2, 40, 10}.files(folder.pathText(Lsp), folder.pathText(Ini)).iniWrites;
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     QString error;
     lsp::SaveState state = lsp::SaveState::BothWritten;
-    {
-        std::optional<lsptest::FileSizeLimit> limit;
-        platform::setSaveStepHook([&](platform::SaveStep step) {
-            if (step == platform::SaveStep::JournalKept)
-                limit.emplace(4096);
-        });
-        EXPECT_FALSE(saveAsUser(folder, files, &error, &state));
-        platform::setSaveStepHook(nullptr);
-    }
-    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_FALSE(saveInPlaceUpTo(4096, folder, files, &error, &state));
     EXPECT_EQ(state, lsp::SaveState::FileDamaged);
     EXPECT_TRUE(error.contains(QString::fromUtf8("« %1 » n'a pas pu être remis").arg(folder.pathText(Ini))))
         << qPrintable(error);
@@ -970,20 +982,10 @@ TEST(SaveFiles, AnInPlaceWriteRefusedBeforeItsFirstByteLeavesBothFilesAsTheyWere
     const SaveRun old{1, 40, 200};
     folder.write(Ini, old.iniBytes());
     folder.write(Lsp, old.lspBytes());
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     QString error;
     lsp::SaveState state = lsp::SaveState::BothWritten;
-    {
-        std::optional<lsptest::FileSizeLimit> limit;
-        platform::setSaveStepHook([&](platform::SaveStep step) {
-            if (step == platform::SaveStep::JournalKept)
-                limit.emplace(8);
-        });
-        EXPECT_FALSE(saveAsUser(folder, SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini)),
-                                &error, &state));
-        platform::setSaveStepHook(nullptr);
-    }
-    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    EXPECT_FALSE(saveInPlaceUpTo(8, folder, SaveRun{2, 40, 200}.files(folder.pathText(Lsp), folder.pathText(Ini)),
+                                 &error, &state));
     EXPECT_EQ(state, lsp::SaveState::NothingWritten) << qPrintable(error);
     EXPECT_FALSE(error.contains(QStringLiteral("n'a pas pu être remis"))) << qPrintable(error);
     EXPECT_EQ(folder.read(Ini), old.iniBytes());
@@ -1528,6 +1530,36 @@ TEST(SaveFiles, TheSavesOfAGroupsVarIniMeetAndKeepItsGroup)
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(info.st_gid, users);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
+// A user an access list lets write var.ini, and who may only write it in place, and the
+// owner who may replace it: their saves meet in one lock too.
+TEST(SaveFiles, TheSavesOfAUserAnAccessListLetsWriteMeetTheOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    const uid_t owner = 1234, listed = 1236;
+    const gid_t staff = 2001, others = 2003;
+    const LockWait shortWait(400);
+    TempFolder folder;
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    own(folder.path(), owner, staff, 0755);
+    own(folder.native(Ini), owner, staff, 0644);
+    enum : quint16 { UserObj = 1, User = 2, GroupObj = 4, Mask = 0x10, Other = 0x20 };
+    const quint32 none = 0xffffffff;
+    const QByteArray list =
+        accessList({{UserObj, 6, none}, {User, 6, listed}, {GroupObj, 4, none}, {Mask, 6, none}, {Other, 4, none}});
+    if (::setxattr(QFile::encodeName(folder.native(Ini)).constData(), "system.posix_acl_access", list.constData(),
+                   size_t(list.size()), 0)
+        != 0)
+        GTEST_SKIP() << "no access lists on this file system";
+    const LockHolder listedSave([&] { return becomeMember(listed, others) && takeSaveLock(folder.pathText(Ini)); },
+                                folder.pathText(Ini));
+    QString error;
+    EXPECT_FALSE(saveInChildAs([&] { return becomeMember(owner, staff); }, sectionSave(folder, Lsp, "Var_arm", 1),
+                               &error));
+    EXPECT_TRUE(error.contains(QString::number(listed))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
 }
 
 // Before its first byte the new var.ini is what the old one was: its owner, group, mode and
