@@ -1490,6 +1490,24 @@ QByteArray accessListOf(const QString& native, const char* which = "system.posix
     return n < 0 ? QByteArray() : list.left(n);
 }
 
+struct Someone {
+    uid_t user;
+    gid_t group;
+};
+
+// While the other's save holds var.ini ("[Var_arm]" x_round=0), the owner's save waits for it:
+// refused once the (short) wait is over, naming the other, var.ini untouched.
+void expectOwnersSaveWaitsFor(const TempFolder& folder, Someone owner, Someone other)
+{
+    const LockHolder othersSave([&] { return becomeMember(other.user, other.group) && takeSaveLock(folder.pathText(Ini)); },
+                                folder.pathText(Ini));
+    QString error;
+    EXPECT_FALSE(saveInChildAs([&] { return becomeMember(owner.user, owner.group); },
+                               sectionSave(folder, Lsp, "Var_arm", 1), &error));
+    EXPECT_TRUE(error.contains(QString::number(other.user))) << qPrintable(error);
+    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+}
+
 } // namespace
 
 // The owner's folder of the group staff, var.ini of the group users the owner is not in: a
@@ -1509,15 +1527,8 @@ TEST(SaveFiles, TheSavesOfAGroupsVarIniMeetAndKeepItsGroup)
     own(folder.native(Ini), owner, users, 0664);
     own(folder.native(Lsp), owner, users, 0664);
     const ino_t ini = inodeOf(folder.native(Ini));
+    expectOwnersSaveWaitsFor(folder, {owner, staff}, {member, users});
     QString error;
-    {
-        const LockHolder membersSave([&] { return becomeMember(member, users) && takeSaveLock(folder.pathText(Ini)); },
-                                     folder.pathText(Ini));
-        EXPECT_FALSE(saveInChildAs([&] { return becomeMember(owner, staff); },
-                                   sectionSave(folder, Lsp, "Var_arm", 1), &error));
-        EXPECT_TRUE(error.contains(QString::number(member))) << qPrintable(error);
-        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
-    }
     EXPECT_TRUE(saveInChildAs([&] { return becomeMember(owner, staff); }, sectionSave(folder, Lsp, "Var_arm", 1), &error))
         << qPrintable(error);
     EXPECT_TRUE(saveInChildAs([&] { return becomeMember(member, users); }, sectionSave(folder, Lsp, "Var_gene", 2),
@@ -1553,13 +1564,7 @@ TEST(SaveFiles, TheSavesOfAUserAnAccessListLetsWriteMeetTheOwners)
                    size_t(list.size()), 0)
         != 0)
         GTEST_SKIP() << "no access lists on this file system";
-    const LockHolder listedSave([&] { return becomeMember(listed, others) && takeSaveLock(folder.pathText(Ini)); },
-                                folder.pathText(Ini));
-    QString error;
-    EXPECT_FALSE(saveInChildAs([&] { return becomeMember(owner, staff); }, sectionSave(folder, Lsp, "Var_arm", 1),
-                               &error));
-    EXPECT_TRUE(error.contains(QString::number(listed))) << qPrintable(error);
-    EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+    expectOwnersSaveWaitsFor(folder, {owner, staff}, {listed, others});
 }
 
 // Before its first byte the new var.ini is what the old one was: its owner, group, mode and
