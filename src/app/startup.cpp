@@ -5,7 +5,7 @@
 #include "app/pagetable.h"
 #include "shell/windows.h"
 #include "legends/legends.h"
-#include "platform/savejournal.h"
+#include "platform/interruptedsaves.h"
 #include "store/installinfo.h"
 #include "store/loaders.h"
 #include "store/settingsstore.h"

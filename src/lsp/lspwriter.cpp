@@ -11,7 +11,8 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
-#include "platform/savejournal.h"
+#include "platform/interruptedsaves.h"
+#include "platform/saverecord.h"
 #include "platform/textfile.h"
 #include "store/escape.h"
 
@@ -108,10 +109,11 @@ std::optional<QByteArray> lspBytes(const SaveFiles& files, QString* error)
 
 } // namespace
 
-bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
+namespace {
+
+// The save itself, under its lock; what it found of earlier saves cut off goes into told.
+bool writeLocked(const SaveFiles& files, QString* error, SaveState* state, QList<platform::InterruptedSave>* told)
 {
-    if (state)
-        *state = SaveState::NothingWritten;
     for (const platform::ProfileWrite& write : files.iniWrites) {
         const QString problem = platform::profileWriteProblem(write);
         if (!problem.isEmpty()) {
@@ -141,15 +143,14 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     // LSP file stands beside a var.ini without its settings.
     // The lock also tells which files the names lead to now, after any save this one waited
     // for: those are the files checked again and built on.
+    const platform::Deadline deadline = platform::saveDeadline();
     platform::SaveLock lock;
-    if (!lock.acquire({&ini, &lspFile}, error) || !writable())
+    if (!lock.acquire({&ini, &lspFile}, error, &deadline) || !writable())
         return false;
     // A save of these files cut off earlier, from this run or another, is put right first: a
     // page opened before it would otherwise build on a half-written var.ini.
-    for (const platform::FilePlace* place : {&ini, &lspFile}) {
-        if (place->exists() && !platform::settleJournalsOf(*place, error))
-            return false;
-    }
+    if (!platform::settleJournalsOf({&ini, &lspFile}, deadline, told, error))
+        return false;
     platform::runSaveStep(platform::SaveStep::Locked);
     // Open until the save ends: its bytes make the new var.ini, or put the old one back.
     std::optional<platform::FileToReplace> oldIni = platform::openFileToReplace(ini, error);
@@ -191,25 +192,50 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     };
     if (!write(newIni, ini, iniEdit->parts(), iniInPlace) || !write(newLsp, lspFile, {*lsp}, lspInPlace))
         return false;
-    // The record of the renames to come is written while the disk takes the new files, and
-    // synced after them, before either has a name: a name of this save's is always in a
-    // record. Best kept: without it a cut-off save is still whole file by file, only not told.
-    QList<platform::RenamedFile> renamed;
-    for (const auto& [place, replacement, inPlace] :
-         {std::tuple(&ini, &newIni, iniInPlace), std::tuple(&lspFile, &newLsp, lspInPlace)}) {
-        if (!inPlace)
-            renamed.append({place, replacement->replaces(), replacement->replacedFile(), replacement->newFile(),
-                            replacement->temporaryName(), replacement->unnamed()});
+    // A file written in place is known by its text: the old one, and the new.
+    std::optional<QByteArray> oldIniBytes;
+    QByteArray newIniBytes;
+    std::optional<QByteArray> oldLspBytes;
+    if (iniInPlace) {
+        if (!(oldIniBytes = oldIni->readAll(error)))
+            return false;
+        newIniBytes = platform::applyProfileWrites(*oldIniBytes, files.iniWrites);
     }
-    const bool recorded = record.keep(renamed);
+    if (lspInPlace) {
+        const std::optional<platform::FileToReplace> oldLsp = platform::openFileToReplace(lspFile, error);
+        if (!oldLsp || !(oldLspBytes = oldLsp->readAll(error)))
+            return false;
+    }
+    // The record of every file the save writes is written while the disk takes the new files,
+    // and synced after them, before any has a name or is touched in place: whatever a cut
+    // leaves is in a record. Best kept: without it a cut-off save is still whole file by file,
+    // only not told.
+    QList<platform::SavedFile> saved;
+    for (const auto& [place, replacement, inPlace, oldText, newText] :
+         {std::tuple(&ini, &newIni, iniInPlace, &oldIniBytes, QByteArrayView(newIniBytes)),
+          std::tuple(&lspFile, &newLsp, lspInPlace, &oldLspBytes, QByteArrayView(*lsp))}) {
+        platform::SavedFile file;
+        file.place = place;
+        file.inPlace = inPlace;
+        file.replaces = inPlace || replacement->replaces();
+        if (inPlace) {
+            file.oldFile = place->info();
+            file.oldText = **oldText;
+            file.newText = newText;
+        } else {
+            file.oldFile = replacement->replacedFile();
+            file.newFile = replacement->newFile();
+            file.temporaryName = replacement->temporaryName();
+            file.unnamed = replacement->unnamed();
+        }
+        saved.append(file);
+    }
+    const bool recorded = record.keep(saved);
     if ((!iniInPlace && !newIni.sync(error)) || (!lspInPlace && !newLsp.sync(error)))
         return false;
     if (recorded)
         (void)record.sync();
     platform::runSaveStep(platform::SaveStep::Written);
-    std::optional<QByteArray> oldIniBytes;
-    if (iniInPlace && !(oldIniBytes = oldIni->readAll(error)))
-        return false;
     const auto inPlace = [&](QList<platform::FileContent> contents, QString* message) {
         const platform::InPlaceResult result = platform::writeFilesInPlace(contents, message);
         if (state && result == platform::InPlaceResult::Damaged)
@@ -218,7 +244,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     };
     if (iniInPlace && lspInPlace) {
         const platform::InPlaceResult result =
-            inPlace({{&ini, platform::applyProfileWrites(*oldIniBytes, files.iniWrites)}, {&lspFile, *lsp}}, error);
+            inPlace({{&ini, newIniBytes}, {&lspFile, *lsp}}, error);
         if (state && result == platform::InPlaceResult::Written)
             *state = SaveState::BothWritten;
         return result == platform::InPlaceResult::Written;
@@ -241,7 +267,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
         return false;
     };
     if (iniInPlace) {
-        if (inPlace({{&ini, platform::applyProfileWrites(*oldIniBytes, files.iniWrites)}}, error)
+        if (inPlace({{&ini, newIniBytes}}, error)
             != platform::InPlaceResult::Written)
             return false;
     } else if (!newIni.commit(error)) {
@@ -314,6 +340,19 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
                                   "\nThe new settings are nevertheless already in “%1”, whose old version could not "
                                   "be put back (%2): “%3” therefore no longer matches it. Save again.")
                         .arg(files.iniPath, undoReason, files.lspPath));
+}
+
+} // namespace
+
+bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
+{
+    if (state)
+        *state = SaveState::NothingWritten;
+    QList<platform::InterruptedSave> told;
+    const bool written = writeLocked(files, error, state, &told);
+    // Told once the lock is let go: another save into the folder waits for no one's reading.
+    platform::tellInterruptedSaves(told);
+    return written;
 }
 
 } // namespace lsp

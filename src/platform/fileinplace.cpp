@@ -28,8 +28,6 @@ bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString
 
 namespace {
 
-std::function<void(int, qint64, QByteArrayView)> g_writeHook;
-
 // A run of bytes that differ between a file's old and new text of one length.
 struct Run {
     qsizetype from;
@@ -115,28 +113,6 @@ bool stillAsItWas(const InPlace& file)
 
 } // namespace
 
-namespace fileops {
-
-bool writeAt(int fd, qint64 offset, QByteArrayView bytes, bool mayFailSimulated)
-{
-    if (g_writeHook)
-        g_writeHook(fd, offset, bytes);
-    return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset) && writeAll(fd, {bytes}, mayFailSimulated);
-}
-
-bool rewriteTail(int fd, qint64 offset, QByteArrayView tail, bool mayFailSimulated)
-{
-    return writeAt(fd, offset, tail, mayFailSimulated) && ::ftruncate(fd, off_t(offset + tail.size())) == 0
-           && syncFile(fd);
-}
-
-} // namespace fileops
-
-void setInPlaceWriteHook(std::function<void(int fd, qint64 offset, QByteArrayView bytes)> hook)
-{
-    g_writeHook = std::move(hook);
-}
-
 InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
 {
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -203,6 +179,8 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
 
     qsizetype failed = -1;
     for (std::size_t i = 0; i < open.size() && failed < 0; ++i) {
+        if (i == 1)
+            runSaveStep(SaveStep::FirstPlaced);
         open[i].touched = true;
         if (!rewrite(open[i], files[qsizetype(i)].bytes, true)) {
             failed = qsizetype(i);

@@ -41,6 +41,20 @@ private:
     int m_fd = -1;
 };
 
+// The moment the waits of one task end together (the save lock's, a journal's), on the
+// monotonic clock: a start's many waits share one, so that its window comes in a few seconds
+// whatever it finds held.
+class Deadline {
+public:
+    static Deadline in(int milliseconds);
+    bool passed() const { return left() == 0; }
+    // Milliseconds until the deadline, 0 once it has passed.
+    qint64 left() const;
+
+private:
+    qint64 m_at = 0;
+};
+
 // Whether the name in the open folder leads to that very file (device and inode) now, not
 // following a link: the one question every step of a save asks before it acts on a name.
 bool nameLeadsTo(int folder, const char* name, const struct stat& file);

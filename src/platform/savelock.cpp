@@ -338,9 +338,9 @@ Attempt tryFile(const FilePlace& place, bool mustLock, QString* error)
 }
 
 // The refusal of a lock not had in time: who holds it, when that can be told.
-QString busyReason(const FilePlace& place, const Attempt& attempt)
+QString busyReason(const FilePlace& place, const Attempt& attempt, qint64 waited)
 {
-    const QString seconds = QString::number((g_lockWait + 999) / 1000);
+    const QString seconds = QString::number(std::max<qint64>(1, (waited + 500) / 1000));
     if (attempt.notOurs) {
         return say("Le verrou des enregistrements « %1 » appartient à l'utilisateur « %2 », pas à vous : il n'a pas "
                    "été libéré en %3 secondes. Réessayez plus tard, ou %4.",
@@ -388,6 +388,39 @@ qint64 milliseconds()
 
 } // namespace
 
+Deadline Deadline::in(int milliseconds)
+{
+    Deadline deadline;
+    deadline.m_at = platform::milliseconds() + milliseconds;
+    return deadline;
+}
+
+qint64 Deadline::left() const
+{
+    return std::max<qint64>(0, m_at - milliseconds());
+}
+
+Deadline saveDeadline()
+{
+    return Deadline::in(g_lockWait);
+}
+
+bool waitUntil(const std::function<bool()>& attempt, const Deadline& deadline)
+{
+    bool waiting = false;
+    bool done = false;
+    while (!(done = attempt()) && !deadline.passed()) {
+        if (!waiting && g_waitNotice)
+            g_waitNotice(true);
+        waiting = true;
+        const timespec pause{0, 20 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (waiting && g_waitNotice)
+        g_waitNotice(false);
+    return done;
+}
+
 SaveLock::~SaveLock()
 {
     release();
@@ -405,7 +438,7 @@ void SaveLock::release()
     m_held.clear();
 }
 
-bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error)
+bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error, const Deadline* deadline)
 {
     release();
     // Each folder once, in one order for every save, so that two saves never hold one each;
@@ -423,6 +456,8 @@ bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error)
     });
 
     const qint64 start = milliseconds();
+    const Deadline own = saveDeadline();
+    const Deadline& until = deadline ? *deadline : own;
     bool waiting = false;
     const auto done = [&](bool locked) {
         if (waiting && g_waitNotice)
@@ -443,8 +478,8 @@ bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error)
             if (attempt.result == Attempt::Failed || attempt.result == Attempt::NoLockFile
                 || attempt.result == Attempt::NoFile)
                 return attempt;
-            if (milliseconds() - start >= g_lockWait) {
-                fail(error, place.pathText(), busyReason(place, attempt));
+            if (until.passed()) {
+                fail(error, place.pathText(), busyReason(place, attempt, milliseconds() - start));
                 attempt.result = Attempt::Failed;
                 return attempt;
             }

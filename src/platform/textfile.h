@@ -223,8 +223,9 @@ public:
 
     // Locks the folder of each place (each folder once), and each place's file where anyone
     // else may write it or the folder takes no new file; then each place holds the file the
-    // lock found under its name (FilePlace::hold), which the save builds on.
-    bool acquire(const QList<FilePlace*>& places, QString* error);
+    // lock found under its name (FilePlace::hold), which the save builds on. Waits for
+    // another save until the deadline (a save's own, see saveDeadline, when none is given).
+    bool acquire(const QList<FilePlace*>& places, QString* error, const Deadline* deadline = nullptr);
     void release();
 
 private:
@@ -236,8 +237,13 @@ private:
     std::vector<Held> m_held;
 };
 
-// Test hook: how long acquire waits for another save (milliseconds; 5000 unless set).
+// Test hook: how long a save waits for another (milliseconds; 5000 unless set).
 void setSaveLockWait(int milliseconds);
+// The end of a save's waits, from now: for the lock, then for the journals of its files.
+Deadline saveDeadline();
+// Tries until attempt succeeds or the deadline passes, telling the window that it waits
+// meanwhile (see setLockWaitNotice); whether it succeeded.
+bool waitUntil(const std::function<bool()>& attempt, const Deadline& deadline);
 // Called with true when a save starts waiting for the lock, and with false when the wait
 // ends, so that the window can show that it is waiting.
 void setLockWaitNotice(std::function<void(bool waiting)> notice);
@@ -313,14 +319,16 @@ void runCheckedHook();
 
 // The later steps of a save, where a test may act as another program would meanwhile.
 enum class SaveStep {
-    Locked,        // the lock held and the files checked again, before var.ini is opened
+    Locked,        // the lock held, the files checked again and what cut-off saves of them left
+                   // settled, before var.ini is opened
     Written,       // both new files written and synced, before either is put in place
-    FirstPlaced,   // var.ini put in place, before the LSP file is
+    FirstPlaced,   // var.ini put in place (renamed or written), before the LSP file is
     LockLookedAt,  // the lock file's name looked up, before what it leads to is looked at
     LockOpened,    // a lock file opened, before it is locked
     LockFileMade,  // a new lock file made, before it is given its owner and put under its name
     JournalKept,   // in place: the journals of the files written and synced, before any file is touched
     InPlaceWritten, // in place: every file written and synced, before their names are looked at again
+    JournalRead,    // a start has read a journal left behind, before it takes the save lock of its file
 };
 // Test hook: called with each step as a save reaches it.
 void setSaveStepHook(std::function<void(SaveStep)> hook);

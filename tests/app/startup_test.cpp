@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileplace.h"
-#include "platform/savejournal.h"
+#include "platform/interruptedsaves.h"
 #include "shell/windows.h"
 #include "support/core/coresupport.h"
 #include "support/ui/appsession.h"

@@ -1,11 +1,12 @@
 #include "platform/fileplace.h"
 #include "platform/paths.h"
 #include "lsp/lspwriter.h"
-#include "platform/savejournal.h"
+#include "platform/interruptedsaves.h"
 #include "platform/textfile.h"
 #include "support/core/coresupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -215,8 +216,8 @@ TEST_F(InPlace, ASaveCutOffInPlaceIsPutBackAtTheNextStart)
 }
 
 // A journal acts only on the very file it names, half-written as its save leaves it: another
-// file under the name, no file, another user's file or a file changed since are left alone and
-// the user is told where the old text is kept, whatever the file's time says.
+// file under the name, no file, a file the user may not write or a file changed since are left
+// alone and the user is told where the old text is kept, whatever the file's time says.
 TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
 {
     const QByteArray shorter = iniWith("short");
@@ -243,8 +244,8 @@ TEST_F(InPlace, AJournalPutsBackOnlyTheHalfWrittenFileItNames)
              ASSERT_EQ(::rename(QFile::encodeName(folder.native("new.ini")).constData(), QFile::encodeName(native).constData()), 0);
          }, "un autre fichier porte maintenant son nom", false},
         {"no file any more",            [&] { QFile::remove(native); }, "il n'existe plus", false},
-        {"another user's file",         [&] { ASSERT_EQ(::chown(QFile::encodeName(native).constData(), 65534, 65534), 0); },
-         "il appartient à un autre utilisateur", true},
+        {"a file the user may not write", [&] { ASSERT_EQ(::chmod(QFile::encodeName(native).constData(), 0444), 0); },
+         "vous ne pouvez pas l'écrire", false},
         {"changed since, before the journal's time", [&] { rewriteInPlace(other, -100); },
          "modifié depuis d'une façon que le programme ne reconnaît pas", false},
         // The new text's size, a byte neither the old text's nor the new's: no cut-off write leaves it.
@@ -353,23 +354,31 @@ TEST_F(InPlace, AFileInAFolderWhoseNameIsNoTextIsPutBack)
     EXPECT_TRUE(journals().isEmpty());
 }
 
-// A save, under its lock and before it reads its file, settles the journals of that file that
-// no live save holds, as a start does: a page opened before a save died never saves over what
-// that save left half-written, nor over an old text that could not be put back.
+// A save, under its lock and before it reads its file, settles the journals of that file as a
+// start does, and says what it put back once it lets the lock go: a page opened before a save
+// died never saves over what that save left half-written, nor over an old text that could not
+// be put back. A journal someone else holds is waited for, a while, and never passed over.
 TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
 {
     const QByteArray shorter = iniWith("short");
+    const QString refusedOver = QString::fromUtf8(
+        "Un enregistrement interrompu de ce fichier a laissé son ancien texte dans « %1 », et le programme ne peut pas "
+        "le remettre en place : il a été modifié depuis d'une façon que le programme ne reconnaît pas. Reprenez-y ce "
+        "dont vous avez besoin, puis supprimez-le : l'enregistrement pourra alors se faire.");
+    const QString heldElsewhere = QString::fromUtf8(
+        "Un enregistrement interrompu de ce fichier a laissé son ancien texte dans « %1 », qu'un autre programme tient "
+        "verrouillé : réessayez dans un instant.");
     struct Case {
         const char* name;
         std::function<void()> after; // after the cut
-        bool settled;                // the save may go on
-        bool held;                   // a live save holds the journal
+        bool held;                   // another program holds the journal
+        const QString* refusal;      // the save may not go on; else its old text is put back
     };
     // clang-format off
     const Case cases[] = {
-        {"half-written",            [] {}, true, false},
-        {"changed since",           [&] { folder.write(Ini, iniWith("shoXt")); }, false, false},
-        {"held by a live save",     [] {}, true, true},
+        {"half-written",                [] {}, false, nullptr},
+        {"changed since",               [&] { folder.write(Ini, iniWith("shoXt")); }, false, &refusedOver},
+        {"held by another program",     [] {}, true, &heldElsewhere},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -396,23 +405,26 @@ TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
         QString error;
         ASSERT_TRUE(lock.acquire({&place}, &error)) << qPrintable(error);
         testsupport::RecordingPrompter prompter;
-        EXPECT_EQ(platform::settleJournalsOf(place, &error), c.settled);
+        QList<platform::InterruptedSave> told;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(platform::settleJournalsOf({&place}, platform::Deadline::in(300), &told, &error), !c.refusal);
+        EXPECT_LT(waited.elapsed(), 2000) << "a bounded wait";
         lock.release();
         if (holder >= 0)
             ::close(holder);
 
-        EXPECT_TRUE(prompter.messages().isEmpty());
-        EXPECT_EQ(folder.read(Ini), c.settled && !c.held ? OldIni : before);
-        EXPECT_EQ(QFile::exists(journal), !c.settled || c.held);
-        if (!c.settled) {
-            EXPECT_EQ(error, platform::fileErrorMessage(
-                                 iniShown(),
-                                 QString::fromUtf8("Un enregistrement interrompu de ce fichier a laissé son ancien texte "
-                                                   "dans « %1 », et le programme ne peut pas le remettre en place : il a "
-                                                   "été modifié depuis d'une façon que le programme ne reconnaît pas. "
-                                                   "Reprenez-y ce dont vous avez besoin, puis supprimez-le : "
-                                                   "l'enregistrement pourra alors se faire.")
-                                     .arg(journal)));
+        EXPECT_TRUE(prompter.messages().isEmpty()) << "nothing is told under the lock";
+        EXPECT_EQ(folder.read(Ini), c.refusal ? before : OldIni);
+        EXPECT_EQ(QFile::exists(journal), bool(c.refusal));
+        if (c.refusal) {
+            EXPECT_EQ(error, platform::fileErrorMessage(iniShown(), c.refusal->arg(journal)));
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            EXPECT_EQ(platform::interruptedSavesMessage(told),
+                      QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son "
+                                        "ancien texte a été remis en place.")
+                          .arg(iniShown()));
         }
         for (const QString& name : otherJournal)
             EXPECT_TRUE(journals().contains(name)) << "another file's journal stays";
@@ -483,7 +495,8 @@ TEST_F(InPlace, AJournalFolderThatIsNotTheUsersAloneIsNeverUsed)
         folder.write(Ini, OldIni);
         QString error;
         EXPECT_EQ(write(iniWith("short"), &error), platform::InPlaceResult::NothingWritten);
-        EXPECT_TRUE(error.contains(platform::journalFolderPath()) && error.contains(QString::fromUtf8("rien n'a été enregistré")))
+        // The page adds, once, that nothing was saved.
+        EXPECT_TRUE(error.contains(platform::journalFolderPath()) && !error.contains(QString::fromUtf8("enregistré")))
             << qPrintable(error);
         EXPECT_EQ(folder.read(Ini), OldIni);
 

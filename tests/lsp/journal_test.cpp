@@ -1,5 +1,6 @@
 #include "platform/fileplace.h"
-#include "platform/savejournal.h"
+#include "platform/interruptedsaves.h"
+#include "platform/saverecord.h"
 #include "platform/textfile.h"
 #include "support/core/coresupport.h"
 
@@ -75,6 +76,13 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
     ASSERT_EQ(::chown(QFile::encodeName(usersHome.path()).constData(), other, other), 0);
     const PasswordHome passwordHome(ownHome.path());
     const QString ownJournals = ownHome.native(".local/state/dremlin");
+    const QString missingHome = usersHome.native("missing/home");
+    // Only the program's own folder is the user's to have deleted: a folder above it that is
+    // someone else's leaves the user no folder of their own, and the remedy is theirs to give.
+    const QString noOwnFolder = QString::fromUtf8(
+        "Aucun dossier qui vous appartienne n'a été trouvé pour y garder l'ancien texte (« %1 » appartient à "
+        "l'utilisateur « nobody »). Faites que la variable d'environnement XDG_STATE_HOME ou HOME nomme un dossier à "
+        "vous.");
     struct Case {
         const char* name;
         std::optional<QString> home;
@@ -94,7 +102,11 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
         {"a folder on the way another user's", ownHome.path(), std::nullopt,    [&] {
              ownHome.makeFolder(".local");
              ASSERT_EQ(::chown(QFile::encodeName(ownHome.native(".local")).constData(), other, other), 0);
-         }, {}, QString::fromUtf8("Le dossier « %1 » appartient à l'utilisateur « nobody » : faites-le supprimer.").arg(ownHome.native(".local"))},
+         }, {}, noOwnFolder.arg(ownHome.native(".local"))},
+        {"no home of the user's own",      usersHome.path(), usersHome.path(),  [&] { platform::setPasswordHome(QFile::encodeName(usersHome.path())); },
+         {}, noOwnFolder.arg(usersHome.path())},
+        {"a home that is not there",       missingHome,      std::nullopt,      [&] { platform::setPasswordHome(QFile::encodeName(missingHome)); },
+         {}, QString::fromUtf8("Aucun dossier qui vous appartienne n'a été trouvé pour y garder l'ancien texte. Faites que la variable d'environnement XDG_STATE_HOME ou HOME nomme un dossier à vous.")},
         {"a journal folder others may write in", ownHome.path(), std::nullopt,  [&] {
              ownHome.makeFolder(".local/state/dremlin");
              ASSERT_EQ(::chmod(QFile::encodeName(ownJournals).constData(), 0777), 0);
@@ -110,7 +122,8 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
         const QString error = writeInPlace(folder);
         EXPECT_TRUE(usersHome.entries().isEmpty()) << "nothing made in the other user's home";
         EXPECT_TRUE(elsewhere.entries().isEmpty()) << "the link is not followed";
-        EXPECT_EQ(platform::journalFolderPath(), ownJournals);
+        if (!c.refusal.startsWith(u'A'))
+            EXPECT_EQ(platform::journalFolderPath(), ownJournals);
         if (c.used.isEmpty()) {
             EXPECT_TRUE(error.contains(c.refusal)) << qPrintable(error);
         } else {
@@ -123,6 +136,7 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
         }
         QFile::remove(ownHome.native(".local"));
         QDir(ownHome.native(".local")).removeRecursively();
+        platform::setPasswordHome(QFile::encodeName(ownHome.path()));
     }
 }
 
@@ -201,9 +215,13 @@ bool saveKilled(const TempFolder& folder, Killed killed)
         if (!newIni.prepare(ini, {QByteArray("[Var_arm]\r\nx=new\r\n")}, &error)
             || !newLsp.prepare(lsp, {QByteArray("(setq x \"new\")\r\n")}, &error))
             ::_exit(1);
-        QList<platform::RenamedFile> files;
+        QList<platform::SavedFile> files;
         for (const platform::FilePlace* place : {&ini, &lsp}) {
-            platform::RenamedFile file{place, place->exists(), place->info(), {}, place->name() + ".dremlin-new"};
+            platform::SavedFile file;
+            file.place = place;
+            file.replaces = place->exists();
+            file.oldFile = place->info();
+            file.temporaryName = place->name() + ".dremlin-new";
             if (::fstatat(place->folder(), file.temporaryName.constData(), &file.newFile, AT_SYMLINK_NOFOLLOW) != 0)
                 ::_exit(2);
             files.append(file);
@@ -271,10 +289,10 @@ TEST(SaveRecord, ASaveKilledBetweenItsFilesIsTold)
             platform::SaveLock lock;
             QString error;
             ASSERT_TRUE(lock.acquire({&place}, &error)) << qPrintable(error);
-            testsupport::RecordingPrompter prompter;
-            EXPECT_TRUE(platform::settleJournalsOf(place, &error)) << qPrintable(error);
-            ASSERT_EQ(prompter.messages().size(), 1);
-            message = prompter.messages()[0].text;
+            QList<platform::InterruptedSave> told;
+            EXPECT_TRUE(platform::settleJournalsOf({&place}, platform::Deadline::in(0), &told, &error))
+                << qPrintable(error);
+            message = platform::interruptedSavesMessage(told);
         } else {
             message = start();
         }
