@@ -261,9 +261,12 @@ QString interruptedSavesMessage(const QList<InterruptedSave>& saves)
         (save.outcome == InterruptedSave::Outcome::FilesDisagree ? records : journals).append(&save);
     QStringList paragraphs;
     if (journals.size() > TellEach) {
-        const auto putBack = std::count_if(journals.begin(), journals.end(), [](const InterruptedSave* save) {
-            return save->outcome == InterruptedSave::Outcome::PutBack;
-        });
+        const auto count = [&](InterruptedSave::Outcome outcome) {
+            return std::count_if(journals.begin(), journals.end(),
+                                 [&](const InterruptedSave* save) { return save->outcome == outcome; });
+        };
+        const auto putBack = count(InterruptedSave::Outcome::PutBack);
+        const auto later = count(InterruptedSave::Outcome::Later);
         paragraphs << say("%1 enregistrements écrits sur place ont été interrompus (remis en place : %2 ; laissés en "
                           "l'état : %3). Ce qu'ils ont laissé est dans « %4 » : vous pourrez le supprimer une fois "
                           "repris ce dont vous avez besoin.",
@@ -271,8 +274,15 @@ QString interruptedSavesMessage(const QList<InterruptedSave>& saves)
                           "they left is in “%4”: you may delete it once you have taken what you need from it.")
                           .arg(journals.size())
                           .arg(putBack)
-                          .arg(journals.size() - putBack)
+                          .arg(journals.size() - putBack - later)
                           .arg(journalFolderPath());
+        if (later > 0) {
+            paragraphs.last() += say(" %1 d'entre eux sont tenus en ce moment par un autre enregistrement : le "
+                                     "prochain enregistrement de chacun de ces fichiers le remettra en ordre.",
+                                     " %1 of them are held by another save just now: the next save of each of "
+                                     "those files will set it right.")
+                                     .arg(later);
+        }
     } else {
         for (const InterruptedSave* save : journals)
             paragraphs << journalParagraph(*save);

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -506,19 +507,161 @@ TEST_F(InPlace, AJournalFolderThatIsNotTheUsersAloneIsNeverUsed)
     }
 }
 
+namespace {
+
+// Answers as a user who reads what a save tells: meanwhile, another save into the folder takes
+// its lock at once, or not.
+class ReadingUser final : public platform::Prompter {
+public:
+    explicit ReadingUser(QString pathText) : m_pathText(std::move(pathText)) { platform::setPrompter(this); }
+    ~ReadingUser() override { platform::setPrompter(nullptr); }
+    void information(const QString&, const QString& text) override
+    {
+        platform::FilePlace place = platform::FilePlace::find(m_pathText);
+        platform::SaveLock lock;
+        QString error;
+        const platform::Deadline now = platform::Deadline::in(0);
+        told.append(text);
+        lockFree.append(lock.acquire({&place}, &error, &now));
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    QStringList told;
+    QList<bool> lockFree;
+
+private:
+    QString m_pathText;
+};
+
+lsp::SaveFiles generalSave(const TempFolder& folder)
+{
+    return {folder.pathText("VAR_GENE.LSP"),
+            {QStringLiteral("(setq x_round 1)")},
+            folder.pathText(Ini),
+            {{QStringLiteral("Var_gene"), QStringLiteral("x_round"), QStringLiteral("1")}}};
+}
+
+QString putBackMessage(const QString& pathText)
+{
+    return QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son ancien texte a "
+                             "été remis en place.")
+        .arg(pathText);
+}
+
+} // namespace
+
 // A page opened before a save in place was cut off: its own save puts the old text back first
-// and builds on it, so that the lines the cut-off save left broken are whole again.
+// and builds on it, so that the lines the cut-off save left broken are whole again; it says
+// so once it has let its lock go, so that no other save waits while the user reads.
 TEST_F(InPlace, ASaveOverAFileLeftHalfWrittenPutsItBackFirst)
 {
     folder.write(Ini, OldIni);
     ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
     ASSERT_NE(folder.read(Ini), OldIni);
+    ReadingUser user(iniShown());
     QString error;
-    const lsp::SaveFiles files{folder.pathText("VAR_GENE.LSP"),
-                               {QStringLiteral("(setq x_round 1)")},
-                               iniShown(),
-                               {{QStringLiteral("Var_gene"), QStringLiteral("x_round"), QStringLiteral("1")}}};
-    ASSERT_TRUE(lsp::writeSaveFiles(files, &error)) << qPrintable(error);
+    ASSERT_TRUE(lsp::writeSaveFiles(generalSave(folder), &error)) << qPrintable(error);
     EXPECT_EQ(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n");
     EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(user.told, QStringList{putBackMessage(iniShown())});
+    EXPECT_EQ(user.lockFree, QList<bool>{true}) << "told under the lock";
+}
+
+// Every process takes a file's save lock before its journal: a start that has read a journal
+// and not yet taken the lock of its file holds nothing, so that a save that takes the lock
+// meanwhile puts the file back before it builds on it, and the start then finds it settled.
+TEST_F(InPlace, AStartBetweenAJournalAndItsLockLeavesItToTheSave)
+{
+    folder.write(Ini, OldIni);
+    ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
+    ASSERT_NE(folder.read(Ini), OldIni);
+    ReadingUser user(iniShown());
+    QString error;
+    bool saved = false;
+    platform::setSaveStepHook([&](platform::SaveStep step) {
+        if (step == platform::SaveStep::JournalRead)
+            saved = lsp::writeSaveFiles(generalSave(folder), &error);
+    });
+    const QList<platform::InterruptedSave> found = platform::recoverInterruptedSaves();
+    platform::setSaveStepHook(nullptr);
+
+    EXPECT_TRUE(saved) << qPrintable(error);
+    EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n"));
+    EXPECT_EQ(user.told, QStringList{putBackMessage(iniShown())});
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(platform::interruptedSavesMessage(found));
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// A start waits for saves under way only a short while, all its waits together: files held by
+// saves keep the window away a few seconds at the most, however many. Each is told, and left
+// for the next save of that file, which puts it back under its lock and says so.
+TEST_F(InPlace, AStartWaitsAShortWhileForAllTheFilesItFindsHeld)
+{
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<platform::FilePlace> places;
+    for (int i = 0; i < 4; ++i) {
+        folders.push_back(std::make_unique<TempFolder>());
+        folders.back()->write(Ini, OldIni);
+        ASSERT_TRUE(saveCutOff(folders.back()->pathText(Ini), iniWith("short"), Cut::PartWritten));
+        places.push_back(platform::FilePlace::find(folders.back()->pathText(Ini)));
+    }
+    {
+        std::vector<platform::SaveLock> saves(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            QString error;
+            ASSERT_TRUE(saves[i].acquire({&places[i]}, &error)) << qPrintable(error);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        const QList<platform::InterruptedSave> found = platform::recoverInterruptedSaves();
+        EXPECT_LT(waited.elapsed(), 3500) << "one deadline for all the waits";
+        EXPECT_EQ(found.size(), 4);
+        EXPECT_TRUE(platform::interruptedSavesMessage(found).contains(
+            QString::fromUtf8("4 d'entre eux sont tenus en ce moment par un autre enregistrement : le prochain "
+                              "enregistrement de chacun de ces fichiers le remettra en ordre.")))
+            << qPrintable(platform::interruptedSavesMessage(found));
+    }
+    EXPECT_EQ(journals().size(), 4);
+
+    const TempFolder& first = *folders.front();
+    ReadingUser user(first.pathText(Ini));
+    QString error;
+    ASSERT_TRUE(lsp::writeSaveFiles(generalSave(first), &error)) << qPrintable(error);
+    EXPECT_TRUE(testsupport::sameBytes(first.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n"));
+    EXPECT_EQ(user.told, QStringList{putBackMessage(first.pathText(Ini))});
+    EXPECT_EQ(journals().size(), 3);
+}
+
+// A journal is settled by whoever may write its file, whoever owns it: a group's var.ini that
+// holds its new or its old text loses its journal, one left half-written is put back.
+TEST_F(InPlace, AJournalOfAnotherUsersFileIsSettledByWhoeverMayWriteIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root";
+    const QByteArray longer = iniWith("a much longer value than before");
+    struct Case {
+        const char* name;
+        Cut cut;
+        const QByteArray* after; // what var.ini holds then
+        bool told;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the new text, written whole", Cut::Whole,          &longer, false},
+        {"the old text, not touched",   Cut::BeforeTouching, &OldIni, false},
+        {"half-written",                Cut::PartWritten,    &OldIni, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(Ini, OldIni);
+        ASSERT_EQ(::chown(QFile::encodeName(folder.native(Ini)).constData(), 1234, 2002), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0664), 0);
+        ASSERT_TRUE(saveCutOff(iniShown(), longer, c.cut));
+        ASSERT_EQ(journals().size(), 1);
+
+        EXPECT_EQ(start(), c.told ? putBackMessage(iniShown()) : QString());
+        EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), *c.after));
+        EXPECT_TRUE(journals().isEmpty());
+        EXPECT_EQ(start(), QString()) << "told once";
+    }
 }
