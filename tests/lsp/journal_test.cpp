@@ -1,3 +1,4 @@
+#include "lsp/lspwriter.h"
 #include "platform/fileplace.h"
 #include "platform/interruptedsaves.h"
 #include "platform/saverecord.h"
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,5 +303,168 @@ TEST(SaveRecord, ASaveKilledBetweenItsFilesIsTold)
         EXPECT_EQ(folder.entries(), c.plantedAside ? (QStringList{Lsp, aside, Ini}) : (QStringList{Lsp, Ini}));
         EXPECT_TRUE(states.entries("dremlin").isEmpty()) << "the record goes";
         QFile::remove(folder.native(aside));
+    }
+}
+
+namespace {
+
+// fn in a child process that has become the user (and their group alone), keeping its
+// journals in that user's state folder; what fn gives back, and whether the child was killed.
+QString asUser(uid_t user, gid_t group, const std::function<QString()>& fn, bool* killed = nullptr)
+{
+    testsupport::stateHomeOf(user); // made by this process, for every child to share
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        testsupport::useStateHomeOf(user);
+        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            ::_exit(3);
+        const QByteArray text = fn().toUtf8();
+        (void)!::write(pipe[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    if (killed)
+        *killed = wasKilled;
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// A save is recorded whatever way it writes each file: cut off with var.ini written in place
+// and the LSP file not yet renamed (the owner saving a var.ini of a group they are not in), or
+// not yet written in place (a folder that takes no new file), the next start tells which file
+// holds what; cut off before or after both, it says nothing.
+TEST(SaveRecord, ASaveCutOffBetweenFilesWrittenInPlaceIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    const uid_t owner = 1234;
+    const gid_t staff = 2001, users = 2002;
+    TempFolder folder;
+    const auto mixed = [&] {
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), owner, staff), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0775), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder.native(Ini)).constData(), owner, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0664), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder.native(Lsp)).constData(), owner, staff), 0);
+    };
+    const auto bothInPlace = [&] {
+        for (const QString& name : {QString(), Ini, Lsp})
+            ASSERT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), owner, staff), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    };
+    const QString told = QString::fromUtf8("Un enregistrement a été interrompu entre ses fichiers : « %1 » contient les "
+                                           "nouveaux réglages, « %2 » encore les anciens. Ouvrez la page et appuyez "
+                                           "sur OK pour les enregistrer de nouveau.")
+                             .arg(folder.pathText(Ini), folder.pathText(Lsp));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        platform::SaveStep killedAt;
+        const char* iniText;
+        QString message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"in place and renamed, before var.ini", mixed,       platform::SaveStep::Written,     "old", {}},
+        {"in place and renamed, between",        mixed,       platform::SaveStep::FirstPlaced, "new", told},
+        {"both in place, before var.ini",        bothInPlace, platform::SaveStep::Written,     "old", {}},
+        {"both in place, between",               bothInPlace, platform::SaveStep::FirstPlaced, "new", told},
+        {"both in place, after both",            bothInPlace, platform::SaveStep::InPlaceWritten, "new", {}},
+    };
+    // clang-format on
+    const lsp::SaveFiles files{folder.pathText(Lsp),
+                               {QStringLiteral("(setq x \"a longer new value\")")},
+                               folder.pathText(Ini),
+                               {{QStringLiteral("Var_arm"), QStringLiteral("x"), QStringLiteral("a longer new value")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        folder.write(Ini, "[Var_arm]\r\nx=old\r\n");
+        folder.write(Lsp, "(setq x \"old\")\r\n");
+        c.make();
+        const ino_t ini = statOf(folder.native(Ini)).st_ino;
+        bool killed = false;
+        asUser(owner, staff, [&] {
+            platform::setSaveStepHook([&](platform::SaveStep step) {
+                if (step == c.killedAt)
+                    ::raise(SIGKILL);
+            });
+            QString error;
+            lsp::writeSaveFiles(files, &error);
+            return error;
+        }, &killed);
+        ASSERT_TRUE(killed);
+        EXPECT_EQ(statOf(folder.native(Ini)).st_ino, ini) << "var.ini written in place";
+        EXPECT_TRUE(folder.read(Ini).contains(c.iniText));
+
+        EXPECT_EQ(asUser(owner, staff, [] { return platform::interruptedSavesMessage(platform::recoverInterruptedSaves()); }),
+                  c.message);
+        EXPECT_TRUE(folder.read(Ini).contains(c.iniText));
+        EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini})) << "what the save left aside goes";
+        EXPECT_TRUE(QDir(testsupport::stateHomeOf(owner) + QStringLiteral("/dremlin"))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << "the record and the journals go";
+    }
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+}
+
+// A record names only the temporary names a save gives, beside the files it names: one that
+// names anything else (the file itself, another file of the save, a file of another folder)
+// is kept and told, and the file it names is left alone.
+TEST(SaveRecord, ARecordNamingAnythingButASavesTemporaryNameIsKeptAndTold)
+{
+    TempFolder states;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        QByteArray from; // the temporary name as the save recorded it
+        QByteArray to;   // as the record names it instead
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"var.ini itself",          "var.ini.dremlin-new",     "var.ini"},
+        {"the LSP file",            "VAR_ARM.LSP.dremlin-new", "VAR_ARM.LSP"},
+        {"another folder's file",   "VAR_ARM.LSP.dremlin-new", "..%2Fother%2FVAR_ARM.LSP"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(Ini, "[Var_arm]\r\nx=old\r\n");
+        folder.write(Lsp, "(setq x \"old\")\r\n");
+        ASSERT_TRUE(saveKilled(folder, Killed::BetweenItsFiles));
+        const QStringList records = states.entries("dremlin");
+        ASSERT_EQ(records.size(), 1);
+        const QString record = states.native("dremlin/" + records[0]);
+        QByteArray text = states.read("dremlin/" + records[0]);
+        ASSERT_TRUE(text.contains("temporary: " + c.from + '\n'));
+        text.replace("temporary: " + c.from + '\n', "temporary: " + c.to + '\n');
+        states.write("dremlin/" + records[0], text);
+        const QByteArray ini = folder.read(Ini);
+        const QByteArray lsp = folder.read(Lsp);
+
+        const QString told = start();
+        EXPECT_TRUE(told.contains(record) && told.contains(QString::fromUtf8("ce que le programme ne fait jamais")))
+            << qPrintable(told);
+        EXPECT_EQ(folder.read(Ini), ini);
+        EXPECT_EQ(folder.read(Lsp), lsp);
+        EXPECT_EQ(states.entries("dremlin"), records) << "the record is kept";
+        QFile::remove(record);
+        for (const QString& name : folder.entries())
+            QFile::remove(folder.native(name));
     }
 }
