@@ -207,13 +207,16 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
 bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString* error);
 
 // One save at a time into a folder, among all processes: held from reading a file to its
-// last rename. The lock is a file of the saving user's own in the folder (".dremlin-lock",
-// readable by its owner alone, removed when the save ends), so that no other user can hold
-// it; where the folder takes no new file, the save's own file there is locked instead. A lock
-// left by a killed process is gone with it. A lock held elsewhere is waited for a few seconds
-// (the wait notice tells the window); then acquire fails with error set to a message in the
-// program's language that says who holds it when that can be told. A lock that cannot be
-// had at all refuses the save: it never goes on unlocked.
+// last rename. In each folder the save writes to, a file of the saving user's own
+// (".dremlin-lock", readable by its owner alone, removed when the save ends), so that no other
+// user can hold it; then, in one order for every save, each of its files that anyone else may
+// write in place, or that it must write in place (a folder that takes no new file). The
+// locks of a killed save go with its process; what it left (a lock file, a journal, a record)
+// stays, for whoever takes the lock next: a file's journal and record are taken only under the
+// save lock of that file (see interruptedsaves.h). A lock held elsewhere is waited for until
+// the deadline (the wait notice tells the window); then acquire fails with error set to a
+// message in the program's language that says who holds it when that can be told. A lock that
+// cannot be had at all refuses the save: it never goes on unlocked.
 class SaveLock {
 public:
     SaveLock() = default;
