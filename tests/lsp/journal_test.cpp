@@ -124,8 +124,9 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
         const QString error = writeInPlace(folder);
         EXPECT_TRUE(usersHome.entries().isEmpty()) << "nothing made in the other user's home";
         EXPECT_TRUE(elsewhere.entries().isEmpty()) << "the link is not followed";
-        if (!c.refusal.startsWith(u'A'))
+        if (!c.refusal.startsWith(u'A')) {
             EXPECT_EQ(platform::journalFolderPath(), ownJournals);
+        }
         if (c.used.isEmpty()) {
             EXPECT_TRUE(error.contains(c.refusal)) << qPrintable(error);
         } else {
