@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
-#include <cstdio>
 #include <unistd.h>
 
 namespace platform {
@@ -159,23 +160,22 @@ bool syncFile(int fd)
 namespace {
 
 std::function<void(int)> g_newFileHook;
+std::function<void(int)> g_newFileMadeHook;
+bool g_unnamedFiles = true;
 
 constexpr char AccessList[] = "system.posix_acl_access";
 
-// A file's access list as the system stores it: empty when it has none (or its file system
-// keeps none), nullopt when it cannot be read. Any descriptor of the file will do, one that
-// only names it included.
-std::optional<QByteArray> accessListOf(int fd)
+// An access list as the system stores it, read by get (a getxattr of it): empty when the
+// file has none (or its file system keeps none), nullopt when it cannot be read.
+template<typename Get>
+std::optional<QByteArray> readAccessList(Get get)
 {
-    // Through /proc: the attributes of a descriptor that only names its file cannot be read
-    // through the descriptor itself.
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
     for (;;) {
-        const ssize_t size = ::getxattr(path.constData(), AccessList, nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP ? std::optional(QByteArray()) : std::nullopt;
         QByteArray list(size, Qt::Uninitialized);
-        const ssize_t got = ::getxattr(path.constData(), AccessList, list.data(), size_t(list.size()));
+        const ssize_t got = get(list.data(), size_t(list.size()));
         if (got == size)
             return list;
         if (got >= 0 || errno != ERANGE)
@@ -183,48 +183,116 @@ std::optional<QByteArray> accessListOf(int fd)
     }
 }
 
-// The mask new files get, read without changing it (umask would, for a moment, for every thread).
-mode_t creationMask()
+// A file's access list through any descriptor of it, one that only names it included.
+std::optional<QByteArray> accessListOf(int fd)
 {
-    FILE* status = std::fopen("/proc/self/status", "re");
-    unsigned mask = 022;
-    if (status) {
-        char line[128];
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "Umask: %o", &mask) == 1)
-                break;
-        }
-        std::fclose(status);
+    // Through /proc: the attributes of a descriptor that only names its file cannot be read
+    // through the descriptor itself.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    return readAccessList([&](void* list, size_t size) { return ::getxattr(path.constData(), AccessList, list, size); });
+}
+
+// The same through a descriptor open for reading or writing, /proc or not.
+std::optional<QByteArray> accessListOfOpen(int fd)
+{
+    return readAccessList([&](void* list, size_t size) { return ::fgetxattr(fd, AccessList, list, size); });
+}
+
+// A file with no name in the folder, or -1 with errno set; the errors of a file system that
+// makes no such file are those unnamedRefused knows.
+int makeUnnamed(int folder, mode_t mode)
+{
+    if (!g_unnamedFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
-    return mode_t(mask) & 0777;
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool unnamedRefused(int errorNumber)
+{
+    return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
+}
+
+// Whether a file made with no name in the folder can be given one later (see giveName):
+// through /proc by anyone, through the descriptor alone only with the right to look into any
+// folder. Asked before the file is made: one that could not be named later is made with a
+// name from the start, and so 0600 until it has its rights.
+bool unnamedCanBeNamed(int folder)
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder);
+    struct stat throughProc {}, direct {};
+    if (::stat(path.constData(), &throughProc) == 0 && ::fstat(folder, &direct) == 0 && sameFile(throughProc, direct))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    return ::syscall(SYS_capget, &header, capabilities) == 0
+           && (capabilities[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective & CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+}
+
+struct Rights {
+    mode_t mode;
+    QByteArray list; // empty: none
+};
+
+// What any new file of this user gets in the folder: the umask, or the folder's default
+// access list, as the system itself applies them, learnt from an empty file made for it, so
+// that nothing hangs on /proc and the umask is never changed (umask() would, for a moment,
+// for every thread). Made with no name where the file system allows it; else under probeName
+// and removed at once. Nothing is made over a file found under that name: errno is then EEXIST.
+std::optional<Rights> newFileRights(int folder, const char* probeName)
+{
+    Fd probe(makeUnnamed(folder, 0666));
+    const bool named = !probe.ok() && unnamedRefused(errno);
+    if (named)
+        probe = Fd(::openat(folder, probeName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!probe.ok())
+        return std::nullopt;
+    struct stat info {};
+    std::optional<Rights> rights;
+    if (::fstat(probe.get(), &info) == 0) {
+        if (std::optional<QByteArray> list = accessListOfOpen(probe.get()))
+            rights = Rights{mode_t(info.st_mode & 07777), std::move(*list)};
+    }
+    const int errorNumber = errno;
+    // Only the file made here goes: anything under the name since is another program's.
+    if (named && nameLeadsTo(folder, probeName, info))
+        ::unlinkat(folder, probeName, 0);
+    errno = errorNumber;
+    return rights;
+}
+
+// The new file given this mode and this access list, or none: one the folder hands down to
+// new files could let in someone the file must keep out. The list goes first: a mode given
+// first would widen the mask of the list handed down, for a moment, to someone it names.
+bool giveRights(int fd, const Rights& rights)
+{
+    const bool listed = rights.list.isEmpty()
+                            ? ::fremovexattr(fd, AccessList) == 0 || errno == ENODATA || errno == ENOTSUP
+                            : ::fsetxattr(fd, AccessList, rights.list.constData(), size_t(rights.list.size()), 0) == 0;
+    struct stat now {};
+    if (!listed || ::fchmod(fd, rights.mode) != 0 || ::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_mode & 07777) != rights.mode) {
+        errno = EPERM; // a mode the system would not keep (a set-group bit it cleared)
+        return false;
+    }
+    return true;
 }
 
 // The new file made, as it will stay, before its first byte: the old file's owner, group,
-// access list and mode (a file that is new gets the mode any new file gets). False when it
-// cannot be all of these: a rename would then change who may read or write the file.
+// access list and mode. False when it cannot be all of these: a rename would then change who
+// may read or write the file.
 bool takeOver(int fd, const OpenedFile& old)
 {
-    if (!old.ok())
-        return ::fchmod(fd, 0666 & ~creationMask()) == 0;
     const struct stat& was = old.info;
     struct stat now {};
     if (::fstat(fd, &now) != 0 || ((now.st_uid != was.st_uid || now.st_gid != was.st_gid)
                                    && ::fchown(fd, was.st_uid, was.st_gid) != 0))
         return false;
-    if (::fchmod(fd, was.st_mode & 07777) != 0)
-        return false;
-    // The old file's access list, or none: one the folder hands down to new files could let
-    // in someone the old file kept out.
     const std::optional<QByteArray> list = accessListOf(old.fd.get());
-    if (!list)
-        return false;
-    const bool listed = list->isEmpty()
-                            ? ::fremovexattr(fd, AccessList) == 0 || errno == ENODATA || errno == ENOTSUP
-                            : ::fsetxattr(fd, AccessList, list->constData(), size_t(list->size()), 0) == 0;
-    if (!listed)
-        return false;
-    return ::fstat(fd, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid
-           && (now.st_mode & 07777) == (was.st_mode & 07777);
+    return list && giveRights(fd, {mode_t(was.st_mode & 07777), *list}) && ::fstat(fd, &now) == 0
+           && now.st_uid == was.st_uid && now.st_gid == was.st_gid;
 }
 
 } // namespace
@@ -232,6 +300,16 @@ bool takeOver(int fd, const OpenedFile& old)
 void setNewFileHook(std::function<void(int fd)> hook)
 {
     g_newFileHook = std::move(hook);
+}
+
+void setNewFileMadeHook(std::function<void(int fd)> hook)
+{
+    g_newFileMadeHook = std::move(hook);
+}
+
+void setUnnamedFiles(bool allowed)
+{
+    g_unnamedFiles = allowed;
 }
 
 FileReplacement::~FileReplacement()
@@ -296,7 +374,6 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     m_pathText = pathText;
     m_name = place.name();
     m_temporary = m_name + ".dremlin-new";
-    const QString temporaryShown = messagePath(place.folderShown() + u'\\' + fromSystemBytes(m_temporary), pathText);
     // The error number is taken right after the call that failed, before anything else can
     // change it; the new file goes with the failure.
     const auto failed = [&](int errorNumber, const QString& what) {
@@ -308,18 +385,23 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     if (!m_folder.ok())
         return failed(errno, say("Le dossier ne peut pas être ouvert", "The folder cannot be opened"));
 
-    // Whatever is under the temporary name is not this save's: what an interrupted save of
-    // the program left there is cleared before any save begins, so it is told, never removed.
-    struct stat there {};
-    if (::fstatat(m_folder.get(), m_temporary.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // Whatever is under a name the save makes a file under is not this save's: what an
+    // interrupted save of the program left there is cleared before any save begins, so it is
+    // told, never removed.
+    const auto occupied = [&](const QByteArray& name, const struct stat& there) {
+        discard();
         return fail(error, pathText,
                     say("« %1 » occupe le nom du fichier temporaire de l'enregistrement ; il appartient à "
                         "l'utilisateur « %2 ». Il peut rester d'un enregistrement interrompu : reprenez-y ce dont "
                         "vous avez besoin, puis %3.",
                         "“%1” takes the name of the save's temporary file; it belongs to the user “%2”. It may be "
                         "left over from an interrupted save: take what you need from it, then %3.")
-                        .arg(temporaryShown, userName(there.st_uid), moveOrDelete(place, there)));
-    }
+                        .arg(messagePath(place.folderShown() + u'\\' + fromSystemBytes(name), pathText),
+                             userName(there.st_uid), moveOrDelete(place, there)));
+    };
+    struct stat there {};
+    if (::fstatat(m_folder.get(), m_temporary.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return occupied(m_temporary, there);
 
     // The file to be replaced must still be the one checked, and a name that had no file must
     // still have none: the commit puts the new file only in the place of that one.
@@ -331,11 +413,15 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     m_replaces = old.ok();
     m_replaced = old.info;
 
-    // Made with no name where the file system allows it: no one can open it by a name before
-    // it is whole, and a crash leaves nothing behind.
-    int fd = ::openat(m_folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    // Named from the start where files cannot be made without one.
-    m_named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+    // Made with no name where the file system allows it, and where it can be named later: no
+    // one can open it by a name before it is whole, and a crash leaves nothing behind. A file
+    // that replaces none is made with the mode any new file gets, and the system applies the
+    // umask or the folder's default access list itself; having no name, it cannot be opened
+    // by anyone meanwhile.
+    const bool nameable = unnamedCanBeNamed(m_folder.get());
+    int fd = nameable ? makeUnnamed(m_folder.get(), m_replaces ? 0600 : 0666) : -1;
+    // Named from the start where it could not be named later, or where none is made without one.
+    m_named = !nameable || (fd < 0 && unnamedRefused(errno));
     if (m_named)
         fd = ::openat(m_folder.get(), m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -348,17 +434,29 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     }
     m_fd = Fd(fd);
     m_pending = true;
+    if (g_newFileMadeHook)
+        g_newFileMadeHook(fd);
     if (::fstat(fd, &m_placed) != 0)
         return failed(errno, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
     // An administrator's save must not take a user's settings away from them, nor a user's
     // save give a group's file to that user alone: where the new file cannot be what the old
     // one was, the old one is written where it is.
-    if (!takeOver(fd, old)) {
+    if (m_replaces && !takeOver(fd, old)) {
         discard();
         m_mustWriteInPlace = true;
         return fail(error, pathText,
                     say("Le nouveau fichier ne peut pas recevoir le propriétaire, le groupe ou les droits de l'ancien.",
                         "The new file cannot be given the old one's owner, group or permissions."));
+    }
+    // A new file made with a name was made 0600: it takes what any new file gets here.
+    if (!m_replaces && m_named) {
+        const QByteArray probe = m_name + ".dremlin-mode";
+        const std::optional<Rights> rights = newFileRights(m_folder.get(), probe.constData());
+        if (!rights && errno == EEXIST && ::fstatat(m_folder.get(), probe.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return occupied(probe, there);
+        if (!rights || !giveRights(fd, *rights))
+            return failed(errno, say("Le nouveau fichier ne peut pas recevoir les droits d'un nouveau fichier de ce dossier",
+                                     "The new file cannot be given the permissions of a new file in this folder"));
     }
     if (g_newFileHook)
         g_newFileHook(fd);

@@ -98,14 +98,19 @@ bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* 
 
 // A new version of a file, written in full and synced beside it, not yet in place: a
 // caller that replaces two files writes both before putting either in place, so the two
-// renames follow each other with nothing in between. The new file is made 0600 and with no
-// name where the file system allows it, and is given the old file's owner, group, access list
-// and mode before its first byte, so that it is never more open than the old one; where it
-// cannot be given them, nothing is written and mustWriteInPlace tells the caller to write the
-// old file where it is. It takes the file's name followed by ".dremlin-new" on its way into
-// place, and the replaced file is kept under that name until the save is done. Nothing found
-// under that name is ever removed: the save is refused, naming it. An uncommitted replacement
-// removes its new file when discarded or destroyed.
+// renames follow each other with nothing in between. The new file is made with no name where
+// the file system allows it and it can be named later. One that replaces a file is made 0600
+// and given the old file's owner, group, access list and mode before its first byte, so that
+// it is never more open than the old one; where it cannot be given them, nothing is written
+// and mustWriteInPlace tells the caller to write the old file where it is. One that replaces
+// none gets exactly what any new file of the user gets in that folder (the umask, or the
+// folder's default access list): made with no name, it is made with that; made with a name,
+// it is made 0600 and then given what an empty file made beside it for the purpose got (under
+// the file's name followed by ".dremlin-mode" where that one cannot be made without a name
+// either). It takes the file's name followed by ".dremlin-new" on its way into place, and the
+// replaced file is kept under that name until the save is done. Nothing found under either
+// name is ever removed: the save is refused, naming it. An uncommitted replacement removes its
+// new file when discarded or destroyed.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -173,6 +178,12 @@ private:
 // Test hook: called with the new file of a replacement once it is made and given what the old
 // file was, before its first byte.
 void setNewFileHook(std::function<void(int fd)> hook);
+// Test hook: called with the new file of a replacement as soon as it is made, before it is
+// given any rights.
+void setNewFileMadeHook(std::function<void(int fd)> hook);
+// Test hook: with false, replacements make every file with a name, as on a file system that
+// makes none without one; true (the default) lets them make files with no name again.
+void setUnnamedFiles(bool allowed);
 
 // The sentence of a save that found, at a later step, another file (or none) where its checks
 // saw one: it builds on and replaces only the file it checked.

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sched.h>
 #include <functional>
 #include <optional>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -1490,6 +1492,27 @@ QByteArray accessListOf(const QString& native, const char* which = "system.posix
     return n < 0 ? QByteArray() : list.left(n);
 }
 
+// The new file of a save as it is made, before it has any rights: no one else can open it,
+// as it has no name yet, or a name, mode 0600 and the running user for its owner.
+testing::AssertionResult noOneElseCanOpen(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return testing::AssertionFailure() << "the new file cannot be looked at";
+    if (info.st_nlink == 0 || ((info.st_mode & 07777) == 0600 && info.st_uid == ::geteuid()))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the new file has a name, mode 0"
+                                       << QString::number(info.st_mode & 07777, 8).toStdString() << " and owner "
+                                       << info.st_uid << " as it is made";
+}
+
+// This process and those it starts see an empty folder where /proc was.
+bool hideProc()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0;
+}
+
 struct Someone {
     uid_t user;
     gid_t group;
@@ -1608,6 +1631,7 @@ TEST(SaveFiles, TheNewFileIsNeverMoreOpenThanTheOldOne)
                        != 0))
             GTEST_SKIP() << "no access lists on this file system";
         const ino_t old = inodeOf(folder.native(Ini));
+        platform::setNewFileMadeHook([](int fd) { EXPECT_TRUE(noOneElseCanOpen(fd)); });
         int seen = 0;
         platform::setNewFileHook([&](int fd) {
             if (seen++ != 0)
@@ -1622,6 +1646,7 @@ TEST(SaveFiles, TheNewFileIsNeverMoreOpenThanTheOldOne)
         QString error;
         EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
         platform::setNewFileHook(nullptr);
+        platform::setNewFileMadeHook(nullptr);
         EXPECT_EQ(seen, 2);
         struct stat info {};
         ASSERT_EQ(::stat(ini.constData(), &info), 0);
@@ -1632,6 +1657,108 @@ TEST(SaveFiles, TheNewFileIsNeverMoreOpenThanTheOldOne)
         EXPECT_EQ(accessListOf(folder.native(Ini)), c.fileList);
         EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
     }
+}
+
+// A first save makes var.ini and the LSP file exactly what any new file of the same user gets
+// in that folder (what the umask leaves of 0666, or what the folder's default access list
+// gives), whether the save could make them with no name or not and whether /proc is there or
+// not; a later save keeps it. As they are made, before they have any rights, no one else can
+// open them.
+TEST(SaveFiles, AFirstSaveGivesWhatAnyNewFileGetsThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users and a hidden /proc need root";
+    enum : quint16 { UserObj = 1, GroupObj = 4, Group = 8, Mask = 0x10, Other = 0x20 };
+    const quint32 none = 0xffffffff;
+    // The owner and group 5101 may write, the file's group may read, no one else may.
+    const QByteArray groupMayWrite =
+        accessList({{UserObj, 6, none}, {GroupObj, 4, none}, {Group, 6, 5101}, {Mask, 6, none}, {Other, 0, none}});
+    struct Case {
+        const char* name;
+        uid_t user;
+        mode_t umask;
+        QByteArray folderList; // what the folder hands down to new files
+        bool proc;
+        bool unnamedFiles; // the file system makes files with no name
+        mode_t mode;       // what a new file gets
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a default access list",                                   0,    022, groupMayWrite, true,  true,  0660},
+        {"a default access list, no file without a name",           0,    022, groupMayWrite, true,  false, 0660},
+        {"a default access list, a user without /proc",             1234, 022, groupMayWrite, false, true,  0660},
+        {"umask 077 without /proc",                                 0,    077, {},            false, true,  0600},
+        {"umask 027, a user without /proc nor file without a name", 1234, 027, {},            false, false, 0640},
+    };
+    // clang-format on
+    const QString anyNewFile = QStringLiteral("any new file");
+    const auto mode = [](const struct stat& info) { return QString::number(info.st_mode & 07777, 8); };
+    const pid_t trial = ::fork();
+    if (trial == 0)
+        ::_exit(hideProc() ? 0 : 1);
+    int trialStatus = 0;
+    const bool procCanBeHidden = ::waitpid(trial, &trialStatus, 0) == trial && WIFEXITED(trialStatus)
+                                 && WEXITSTATUS(trialStatus) == 0;
+    QStringList passedOver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.proc && !procCanBeHidden) {
+            passedOver << c.name;
+            continue;
+        }
+        TempFolder folder;
+        own(folder.path(), c.user, c.user, 0755);
+        const QByteArray path = QFile::encodeName(folder.path());
+        if (!c.folderList.isEmpty()
+            && ::setxattr(path.constData(), "system.posix_acl_default", c.folderList.constData(), c.folderList.size(), 0)
+                   != 0)
+            GTEST_SKIP() << "no access lists on this file system";
+        const auto become = [&] {
+            if (!c.proc && !hideProc())
+                return false;
+            ::umask(c.umask);
+            platform::setUnnamedFiles(c.unnamedFiles);
+            platform::setNewFileMadeHook([](int fd) {
+                if (const testing::AssertionResult closed = noOneElseCanOpen(fd); !closed) {
+                    std::fprintf(stderr, "%s\n", closed.message());
+                    ::_exit(4);
+                }
+            });
+            if (c.user != 0 && !becomeMember(c.user, c.user))
+                return false;
+            // What the system gives any new file of this user here, for the files to be compared with.
+            const int made = ::open(QFile::encodeName(folder.native(anyNewFile)).constData(),
+                                    O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            return made >= 0 && ::close(made) == 0;
+        };
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round == 1 ? "first save" : "later save");
+            QString error;
+            const bool saved = saveInChildAs(become, sectionSave(folder, Lsp, "Var_arm", round), &error);
+            EXPECT_TRUE(saved) << qPrintable(error);
+            if (!saved)
+                break;
+            struct stat expected {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder.native(anyNewFile)).constData(), &expected), 0);
+            EXPECT_EQ(mode(expected), QString::number(c.mode, 8));
+            const QByteArray expectedList = accessListOf(folder.native(anyNewFile));
+            EXPECT_EQ(expectedList.isEmpty(), c.folderList.isEmpty());
+            for (const QString& name : {Ini, Lsp}) {
+                SCOPED_TRACE(qPrintable(name));
+                struct stat info {};
+                ASSERT_EQ(::stat(QFile::encodeName(folder.native(name)).constData(), &info), 0);
+                EXPECT_EQ(info.st_uid, c.user);
+                EXPECT_EQ(info.st_gid, expected.st_gid);
+                EXPECT_EQ(mode(info), mode(expected));
+                EXPECT_EQ(accessListOf(folder.native(name)), expectedList);
+            }
+            EXPECT_EQ(platform::readProfileValue(folder.read(Ini), "Var_arm", "x_round"), QString::number(round));
+            EXPECT_EQ(folder.read(Lsp), QStringLiteral("(setq x_round %1)\r\n").arg(round).toLatin1());
+        }
+        EXPECT_EQ(folder.entries(), (QStringList{Lsp, anyNewFile, Ini}));
+    }
+    if (!passedOver.isEmpty())
+        GTEST_SKIP() << "no right to hide /proc here; passed over: " << qPrintable(passedOver.join(QStringLiteral("; ")));
 }
 
 // Another file put under var.ini's name between the look at the name and its opening, at the

@@ -211,28 +211,48 @@ TEST(ReplaceFile, KeepsOwnerGroupAndPermissions)
 
 // What is found under the temporary name may be another program's, or the only copy of a
 // file another save set aside: whatever it is, it stays, and the save says what is in its way.
+// So does what is found under the name of the empty file that shows a new file's rights, made
+// where the file system makes no file without a name and there is no file yet.
 TEST(ReplaceFile, RemovesNothingItDidNotMake)
 {
-    for (const bool isFolder : {false, true}) {
-        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+    struct Case {
+        const char* name;
+        bool isFolder;
+        bool oldThere; // var.ini is there
+    };
+    const Case cases[] = {
+        {"var.ini.dremlin-new", false, true},
+        {"var.ini.dremlin-new", true, true},
+        {"var.ini.dremlin-mode", false, false},
+        {"var.ini.dremlin-mode", true, false},
+    };
+    setUnnamedFiles(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.isFolder ? "a folder" : "a file");
         TempFolder folder;
-        folder.write("var.ini", "old");
-        if (isFolder)
-            folder.makeFolder("var.ini.dremlin-new");
+        if (c.oldThere)
+            folder.write("var.ini", "old");
+        if (c.isFolder)
+            folder.makeFolder(c.name);
         else
-            folder.write("var.ini.dremlin-new", "left by a crash, or by someone else");
+            folder.write(c.name, "left by a crash, or by someone else");
         folder.write("VAR_ARM.LSP.dremlin-new", "another file's leftover");
+        const QStringList before = folder.entries();
         QString error;
         EXPECT_FALSE(replaceFile(folder.pathText("var.ini"), "new", &error));
-        EXPECT_TRUE(error.contains(folder.pathText("var.ini")) && error.contains(folder.pathText("var.ini.dremlin-new"))
+        EXPECT_TRUE(error.contains(folder.pathText("var.ini")) && error.contains(folder.pathText(c.name))
                     && error.contains(QString::fromUtf8("supprimez-le")))
             << error.toStdString();
-        EXPECT_EQ(folder.read("var.ini"), "old");
-        EXPECT_EQ(folder.entries(), (QStringList{"VAR_ARM.LSP.dremlin-new", "var.ini", "var.ini.dremlin-new"}));
-        if (!isFolder) {
-            EXPECT_EQ(folder.read("var.ini.dremlin-new"), "left by a crash, or by someone else");
+        if (c.oldThere) {
+            EXPECT_EQ(folder.read("var.ini"), "old");
+        }
+        EXPECT_EQ(folder.entries(), before);
+        if (!c.isFolder) {
+            EXPECT_EQ(folder.read(c.name), "left by a crash, or by someone else");
         }
     }
+    setUnnamedFiles(true);
     // Nothing else of the folder is touched by a save that goes through.
     TempFolder folder;
     folder.write("var.ini", "old");
