@@ -7,6 +7,7 @@
 #include "forms/look.h"
 #include "forms/qtprompter.h"
 #include "forms/startuptiming.h"
+#include "platform/ownhome.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     forms::FontConfigReader fontConfig;
     forms::prepareEnvironment();
     QApplication application(argc, argv);
+    // Whatever of the toolkit keeps settings keeps them in the running user's own home or
+    // nowhere: not in the home of a user whose environment an administrator runs it with.
+    platform::placeToolkitSettings();
     // The window registry decides when the program ends: a page that hands over to the
     // menu closes before the menu opens.
     application.setQuitOnLastWindowClosed(false);

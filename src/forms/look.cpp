@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/messages.h"
+#include "platform/ownhome.h"
 
 namespace forms {
 
@@ -71,6 +72,14 @@ void translateToolkit(const QString& code)
 
 FontConfigReader::FontConfigReader()
 {
+    // The font configuration keeps its caches in the home ($XDG_CACHE_HOME, ~/.cache or
+    // ~/.fontconfig) when it finds a font folder it has none for, making every folder missing on
+    // the way, the home included. It may use the home only when the environment's home, and the
+    // cache folder it names, are the running user's own; otherwise the system's configuration,
+    // fonts and caches serve alone. Before anything reads the configuration.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!platform::isOwnFolder(qgetenv("HOME")) || (!cache.isEmpty() && !platform::isOwnFolder(cache)))
+        FcConfigEnableHome(FcFalse);
     try {
         m_thread = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {

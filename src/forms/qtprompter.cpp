@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "forms/look.h"
+#include "platform/ownhome.h"
 
 namespace forms {
 
@@ -51,6 +52,9 @@ platform::FilePicker::Answer QtFilePicker::openFile(const QString& title, const 
                                                     const QString& name)
 {
     useToolkitTexts();
+    // The dialog reads what it remembers as it opens and writes it as it closes, Escape or
+    // not: only ever in the running user's own home, as the environment names it now.
+    platform::placeToolkitSettings();
     QFileDialog dialog(QApplication::activeWindow(), title);
     // The pages take any name: no existence, extension or length test.
     dialog.setFileMode(QFileDialog::AnyFile);
