@@ -2,13 +2,13 @@
 
 #include "platform/fileops.h"
 #include "platform/messages.h"
+#include "platform/ownhome.h"
 #include "platform/paths.h"
 
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,20 +22,6 @@ using namespace fileops;
 namespace {
 
 const QByteArray Unfinished = ".part";
-
-QByteArray g_passwordHome;
-
-QByteArray passwordHome()
-{
-    if (!g_passwordHome.isEmpty())
-        return g_passwordHome;
-    passwd entry {};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return QByteArray(found->pw_dir);
-    return {};
-}
 
 // Where the journal folder is: a folder of the user's own as the system finds it (the
 // environment's choice, links and all), and the folders below it, each opened without
@@ -78,10 +64,10 @@ Fd openBase(StateFolder* folder)
     }
 }
 
-// The first place the environment names that is the user's own ($XDG_STATE_HOME, then $HOME),
-// else the home the password database gives: an administrator's program run with a user's
-// environment must make nothing of its own in that user's home, and a home that is not
-// there is never made. Open when it is the user's own; found tells whether one was.
+// $XDG_STATE_HOME when it is the user's own, else the user's own home (see ownHome): an
+// administrator's program run with a user's environment must make nothing of its own in that
+// user's home, and a home that is not there is never made. Open when it is the user's own;
+// found tells whether one was.
 StateFolder chooseStateFolder(Fd* base, bool* found)
 {
     StateFolder candidate;
@@ -94,9 +80,7 @@ StateFolder chooseStateFolder(Fd* base, bool* found)
         return base->ok() && ::fstat(base->get(), &info) == 0 && info.st_uid == ::geteuid();
     };
     const QByteArrayList inHome = {".local", "state", "dremlin"};
-    // The password database last: it may be a directory server far away.
-    *found = own(qgetenv("XDG_STATE_HOME"), {"dremlin"}, true) || own(qgetenv("HOME"), inHome, false)
-             || own(passwordHome(), inHome, false);
+    *found = own(qgetenv("XDG_STATE_HOME"), {"dremlin"}, true) || own(ownHome(), inHome, false);
     if (!*found) {
         base->reset();
         if (candidate.base.isEmpty())
@@ -139,11 +123,6 @@ QString journalFolderPath()
     Fd base;
     bool found = false;
     return fromSystemBytes(chooseStateFolder(&base, &found).path());
-}
-
-void setPasswordHome(const QByteArray& home)
-{
-    g_passwordHome = home;
 }
 
 Fd openJournalFolder(bool create, QString* problem)

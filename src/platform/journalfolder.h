@@ -21,10 +21,8 @@ namespace platform {
 // $XDG_STATE_HOME/dremlin (an absolute $XDG_STATE_HOME only), else ~/.local/state/dremlin, in a
 // folder of the running user's own: where the environment names someone else's (an
 // administrator's program run with a user's environment), the home the password database
-// gives the running user instead.
+// gives the running user instead (see ownHome).
 QString journalFolderPath();
-// Test hook: the home the password database gives the running user (empty: the database's).
-void setPasswordHome(const QByteArray& home);
 
 // The journal folder, open (O_RDONLY), or an invalid descriptor with problem set to why, as
 // sentences naming the folder at fault and what the user can do (left empty for a folder that

@@ -1,6 +1,7 @@
 #include "lsp/lspwriter.h"
 #include "platform/fileplace.h"
 #include "platform/interruptedsaves.h"
+#include "platform/ownhome.h"
 #include "platform/saverecord.h"
 #include "platform/textfile.h"
 #include "support/core/coresupport.h"
@@ -56,8 +57,8 @@ QString writeInPlace(const TempFolder& folder)
 }
 
 struct PasswordHome {
-    explicit PasswordHome(const QString& home) { platform::setPasswordHome(QFile::encodeName(home)); }
-    ~PasswordHome() { platform::setPasswordHome({}); }
+    explicit PasswordHome(const QString& home) { platform::setPasswordDatabaseHome(QFile::encodeName(home)); }
+    ~PasswordHome() { platform::setPasswordDatabaseHome({}); }
 };
 
 } // namespace
@@ -105,9 +106,9 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
              ownHome.makeFolder(".local");
              ASSERT_EQ(::chown(QFile::encodeName(ownHome.native(".local")).constData(), other, other), 0);
          }, {}, noOwnFolder.arg(ownHome.native(".local"))},
-        {"no home of the user's own",      usersHome.path(), usersHome.path(),  [&] { platform::setPasswordHome(QFile::encodeName(usersHome.path())); },
+        {"no home of the user's own",      usersHome.path(), usersHome.path(),  [&] { platform::setPasswordDatabaseHome(QFile::encodeName(usersHome.path())); },
          {}, noOwnFolder.arg(usersHome.path())},
-        {"a home that is not there",       missingHome,      std::nullopt,      [&] { platform::setPasswordHome(QFile::encodeName(missingHome)); },
+        {"a home that is not there",       missingHome,      std::nullopt,      [&] { platform::setPasswordDatabaseHome(QFile::encodeName(missingHome)); },
          {}, QString::fromUtf8("Aucun dossier qui vous appartienne n'a été trouvé pour y garder l'ancien texte. Faites que la variable d'environnement XDG_STATE_HOME ou HOME nomme un dossier à vous.")},
         {"a journal folder others may write in", ownHome.path(), std::nullopt,  [&] {
              ownHome.makeFolder(".local/state/dremlin");
@@ -139,7 +140,7 @@ TEST(JournalFolder, IsTheRunningUsersInTheirOwnHome)
         }
         QFile::remove(ownHome.native(".local"));
         QDir(ownHome.native(".local")).removeRecursively();
-        platform::setPasswordHome(QFile::encodeName(ownHome.path()));
+        platform::setPasswordDatabaseHome(QFile::encodeName(ownHome.path()));
     }
 }
 
