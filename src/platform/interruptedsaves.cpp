@@ -117,11 +117,12 @@ QList<InterruptedSave> recoverInterruptedSaves()
     if (!folder.ok())
         return found;
     const QByteArrayList names = sortedEntries(folder.get());
-    // Cut off while it was written: its save had not touched a file yet.
+    // Cut off while it was written: its save had not touched a file yet. Taken first, so that
+    // one a live save has just made is left to it.
     for (const QByteArray& name : names) {
         if (name.endsWith(Unfinished)) {
-            const LeftBehind left = openLeftBehind(folder.get(), name);
-            if (left.ok() && !left.held)
+            LeftBehind left = openLeftBehind(folder.get(), name);
+            if (left.ok() && !left.held && takeLeftBehind(folder.get(), name, left))
                 ::unlinkat(folder.get(), name.constData(), 0);
         }
     }

@@ -195,14 +195,26 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
 {
     m_fd.reset();
     m_folder = Fd(folder);
-    // Written under a name of its own and renamed whole: it is never found half-written.
+    // Written under a name of its own and renamed whole: it is never found half-written. A
+    // start removes what a killed save left under such a name, the file taken first: the
+    // name must still lead to this one once it is held.
     const QByteArray unfinished = name + Unfinished;
-    Fd fd(::openat(folder, unfinished.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd fd;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fd = Fd(::openat(folder, unfinished.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat made {};
+        if (!fd.ok()
+            || (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &made) == 0
+                && nameLeadsTo(folder, unfinished.constData(), made)))
+            break;
+        fd.reset();
+        errno = ENOENT;
+    }
     QList<FilePart> pieces;
     for (const QByteArrayView part : parts)
         pieces.append(FilePart(part));
     bool named = false;
-    const bool written = fd.ok() && ::flock(fd.get(), LOCK_EX) == 0 && writeAll(fd.get(), pieces, false)
+    const bool written = fd.ok() && writeAll(fd.get(), pieces, false)
                          && (!synced || syncFile(fd.get()))
                          && (named = ::renameat(folder, unfinished.constData(), folder, name.constData()) == 0)
                          && (!synced || ::fsync(folder) == 0);
