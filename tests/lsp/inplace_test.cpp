@@ -64,6 +64,9 @@ protected:
         return prompter.messages().isEmpty() ? QString() : prompter.messages()[0].text;
     }
 
+    // var.ini, its old text OldIni, left half-written by a save killed as it wrote it in place.
+    void leaveHalfWritten() const;
+
     void TearDown() override
     {
         platform::setSaveStepHook(nullptr);
@@ -106,6 +109,13 @@ bool saveCutOff(const QString& pathText, const QByteArray& bytes, Cut cut)
     }
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void InPlace::leaveHalfWritten() const
+{
+    folder.write(Ini, OldIni);
+    ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
+    ASSERT_NE(folder.read(Ini), OldIni);
 }
 
 void setModified(const QString& native, const struct timespec& time)
@@ -554,9 +564,7 @@ QString putBackMessage(const QString& pathText)
 // so once it has let its lock go, so that no other save waits while the user reads.
 TEST_F(InPlace, ASaveOverAFileLeftHalfWrittenPutsItBackFirst)
 {
-    folder.write(Ini, OldIni);
-    ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
-    ASSERT_NE(folder.read(Ini), OldIni);
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
     ReadingUser user(iniShown());
     QString error;
     ASSERT_TRUE(lsp::writeSaveFiles(generalSave(folder), &error)) << qPrintable(error);
@@ -571,9 +579,7 @@ TEST_F(InPlace, ASaveOverAFileLeftHalfWrittenPutsItBackFirst)
 // meanwhile puts the file back before it builds on it, and the start then finds it settled.
 TEST_F(InPlace, AStartBetweenAJournalAndItsLockLeavesItToTheSave)
 {
-    folder.write(Ini, OldIni);
-    ASSERT_TRUE(saveCutOff(iniShown(), iniWith("a longer text than before", "changed"), Cut::PartWritten));
-    ASSERT_NE(folder.read(Ini), OldIni);
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
     ReadingUser user(iniShown());
     QString error;
     bool saved = false;

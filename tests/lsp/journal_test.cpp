@@ -56,6 +56,15 @@ QString writeInPlace(const TempFolder& folder)
     return error;
 }
 
+// What a start tells of a save cut off with var.ini new and the LSP file old.
+QString varIniAheadOfLsp(const TempFolder& folder)
+{
+    return QString::fromUtf8("Un enregistrement a été interrompu entre ses fichiers : « %1 » contient les nouveaux "
+                             "réglages, « %2 » encore les anciens. Ouvrez la page et appuyez sur OK pour les "
+                             "enregistrer de nouveau.")
+        .arg(folder.pathText(Ini), folder.pathText(Lsp));
+}
+
 struct PasswordHome {
     explicit PasswordHome(const QString& home) { platform::setPasswordDatabaseHome(QFile::encodeName(home)); }
     ~PasswordHome() { platform::setPasswordDatabaseHome({}); }
@@ -254,10 +263,7 @@ TEST(SaveRecord, ASaveKilledBetweenItsFilesIsTold)
     TempFolder states;
     const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
     TempFolder folder;
-    const QString told = QString::fromUtf8("Un enregistrement a été interrompu entre ses fichiers : « %1 » contient les "
-                                           "nouveaux réglages, « %2 » encore les anciens. Ouvrez la page et appuyez "
-                                           "sur OK pour les enregistrer de nouveau.")
-                             .arg(folder.pathText(Ini), folder.pathText(Lsp));
+    const QString told = varIniAheadOfLsp(folder);
     struct Case {
         const char* name;
         Killed killed;
@@ -367,10 +373,7 @@ TEST(SaveRecord, ASaveCutOffBetweenFilesWrittenInPlaceIsTold)
             ASSERT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), owner, staff), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     };
-    const QString told = QString::fromUtf8("Un enregistrement a été interrompu entre ses fichiers : « %1 » contient les "
-                                           "nouveaux réglages, « %2 » encore les anciens. Ouvrez la page et appuyez "
-                                           "sur OK pour les enregistrer de nouveau.")
-                             .arg(folder.pathText(Ini), folder.pathText(Lsp));
+    const QString told = varIniAheadOfLsp(folder);
     struct Case {
         const char* name;
         std::function<void()> make;
