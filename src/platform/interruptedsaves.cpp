@@ -22,7 +22,6 @@ namespace {
 constexpr qsizetype TellEach = 3;
 // What a start waits, all its locks together, for saves under way.
 constexpr int StartWait = 2000;
-const QByteArray Unfinished = ".part";
 
 // Why a journal's old text could not be put back, as a fragment.
 QString whyNotPutBack(const InterruptedSave& save)
@@ -117,15 +116,7 @@ QList<InterruptedSave> recoverInterruptedSaves()
     if (!folder.ok())
         return found;
     const QByteArrayList names = sortedEntries(folder.get());
-    // Cut off while it was written: its save had not touched a file yet. Taken first, so that
-    // one a live save has just made is left to it.
-    for (const QByteArray& name : names) {
-        if (name.endsWith(Unfinished)) {
-            LeftBehind left = openLeftBehind(folder.get(), name);
-            if (left.ok() && !left.held && takeLeftBehind(folder.get(), name, left))
-                ::unlinkat(folder.get(), name.constData(), 0);
-        }
-    }
+    removeHalfMade(folder.get(), names);
     const Deadline deadline = Deadline::in(StartWait);
     // The journals first: a file put back holds its old text when its record is read.
     for (const QByteArray& name : names) {

@@ -244,6 +244,17 @@ void HeldFile::remove()
     m_folder.reset();
 }
 
+void removeHalfMade(int folder, const QByteArrayList& names)
+{
+    for (const QByteArray& name : names) {
+        if (!name.endsWith(Unfinished))
+            continue;
+        LeftBehind left = openLeftBehind(folder, name);
+        if (left.ok() && !left.held && takeLeftBehind(folder, name, left))
+            ::unlinkat(folder, name.constData(), 0);
+    }
+}
+
 LeftBehind openLeftBehind(int folder, const QByteArray& name, const Deadline* wait)
 {
     LeftBehind file;

@@ -54,6 +54,10 @@ private:
     QByteArray m_name;
 };
 
+// Removes what saves killed while they were keeping a file left half-made under its name of
+// its own (the save had touched nothing yet), each taken first: a live save's is left to it.
+void removeHalfMade(int folder, const QByteArrayList& names);
+
 // A file of the journal folder that a save left: the user's own, one name, and regular. Opened
 // without being locked, so that its header can be read before the save lock of its file is
 // taken: whoever settles it takes that lock first, and the file itself after (takeLeftBehind).

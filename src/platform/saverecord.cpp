@@ -57,10 +57,9 @@ std::optional<RecordedText> recordedText(const QByteArray& value)
 }
 
 // What a file written in place holds now: its new text, its old one, or neither (nullopt).
-std::optional<bool> holdsNewText(const FilePlace& place, const RecordedFile& file)
+std::optional<bool> holdsNewText(const FilePlace& place, const std::optional<RecordedText>& oldText,
+                                 const std::optional<RecordedText>& newText)
 {
-    const std::optional<RecordedText> oldText = recordedText(file.oldFile);
-    const std::optional<RecordedText> newText = recordedText(file.newFile);
     const OpenedFile opened = place.openChecked(FilePlace::Access::Read);
     if (!oldText || !newText || !opened.ok() || identityAt(opened.fd.get(), {}, opened.info) != newText->identity)
         return std::nullopt;
@@ -181,10 +180,12 @@ bool settleRecord(int folder, const LeftRecord& record, InterruptedSave* found)
             continue;
         std::optional<bool> isNew;
         if (file.inPlace) {
+            const std::optional<RecordedText> oldText = recordedText(file.oldFile);
+            const std::optional<RecordedText> newText = recordedText(file.newFile);
             // A text the save left as it was agrees with whatever the others hold.
-            if (file.oldFile.split(' ').value(4) == file.newFile.split(' ').value(4))
+            if (oldText && newText && oldText->digest == newText->digest)
                 continue;
-            isNew = holdsNewText(place, file);
+            isNew = holdsNewText(place, oldText, newText);
         } else {
             const QByteArray named = identityAt(place.folder(), place.name());
             if (!named.isEmpty() && named == file.newFile)

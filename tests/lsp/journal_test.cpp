@@ -12,7 +12,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,36 +315,22 @@ TEST(SaveRecord, ASaveKilledBetweenItsFilesIsTold)
 
 namespace {
 
-// fn in a child process that has become the user (and their group alone), keeping its
-// journals in that user's state folder; what fn gives back, and whether the child was killed.
+// fn in a child process that has become the user (and their group alone); what fn gives back,
+// and whether the child was killed.
 QString asUser(uid_t user, gid_t group, const std::function<QString()>& fn, bool* killed = nullptr)
 {
     testsupport::stateHomeOf(user); // made by this process, for every child to share
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        testsupport::useStateHomeOf(user);
-        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
-            ::_exit(3);
-        const QByteArray text = fn().toUtf8();
-        (void)!::write(pipe[1], text.constData(), size_t(text.size()));
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(pipe[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    EXPECT_TRUE(wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    const testsupport::ChildRun run = testsupport::runInChild([&](int* exitCode) {
+        if (!testsupport::becomeMember(user, group)) {
+            *exitCode = 3;
+            return QString();
+        }
+        return fn();
+    });
+    EXPECT_TRUE(run.killed || run.exitCode == 0);
     if (killed)
-        *killed = wasKilled;
-    return QString::fromUtf8(text);
+        *killed = run.killed;
+    return run.text;
 }
 
 } // namespace

@@ -791,31 +791,20 @@ ino_t inodeOf(const QString& native)
 bool saveInChildAs(const std::function<bool()>& become, const lsp::SaveFiles& files, QString* error,
                    lsp::SaveState* state = nullptr)
 {
-    int message[2];
-    EXPECT_EQ(::pipe(message), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(message[0]);
-        if (!become())
-            ::_exit(3);
+    const testsupport::ChildRun run = testsupport::runInChild([&](int* exitCode) {
+        if (!become()) {
+            *exitCode = 3;
+            return QString();
+        }
         QString childError;
         lsp::SaveState childState = lsp::SaveState::NothingWritten;
         lsp::writeSaveFiles(files, &childError, &childState);
-        const QByteArray text = childError.toUtf8();
-        (void)!::write(message[1], text.constData(), size_t(text.size()));
-        ::_exit(10 + int(childState));
-    }
-    ::close(message[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(message[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(message[0]);
-    *error = QString::fromUtf8(text);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) >= 10) << "the child could not save";
-    const auto childState = lsp::SaveState(WEXITSTATUS(status) - 10);
+        *exitCode = 10 + int(childState);
+        return childError;
+    });
+    *error = run.text;
+    EXPECT_TRUE(run.exitCode >= 10) << "the child could not save";
+    const auto childState = lsp::SaveState(run.exitCode - 10);
     if (state)
         *state = childState;
     return childState == lsp::SaveState::BothWritten;
@@ -1457,12 +1446,7 @@ TEST(SaveFiles, ADiskWithoutLocksIsSaidSoAndKeepsNoLockFile)
 
 namespace {
 
-// A child process of that user whose only group is the one given.
-bool becomeMember(uid_t user, gid_t group)
-{
-    testsupport::useStateHomeOf(user);
-    return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
-}
+using testsupport::becomeMember;
 
 void own(const QString& native, uid_t user, gid_t group, mode_t mode)
 {

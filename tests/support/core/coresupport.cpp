@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstring>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -223,6 +226,40 @@ QString stateHomeOf(uid_t user)
 void useStateHomeOf(uid_t user)
 {
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateHomeOf(user)));
+}
+
+bool becomeMember(uid_t user, gid_t group)
+{
+    useStateHomeOf(user);
+    return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+}
+
+ChildRun runInChild(const std::function<QString(int* exitCode)>& fn)
+{
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        int exitCode = 0;
+        const QByteArray text = fn(&exitCode).toUtf8();
+        (void)!::write(pipe[1], text.constData(), size_t(text.size()));
+        ::_exit(exitCode);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipe[0]);
+    ChildRun run;
+    run.text = QString::fromUtf8(text);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
 }
 
 HangGuard::HangGuard(unsigned seconds)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <ostream>
@@ -139,6 +140,20 @@ private:
 // process does so when it becomes another user.
 QString stateHomeOf(uid_t user);
 void useStateHomeOf(uid_t user);
+
+// The calling process (a child) becomes the user, with that group alone, keeping its journals
+// in that user's state folder (see stateHomeOf: made by the parent first, for every child).
+bool becomeMember(uid_t user, gid_t group);
+
+// What a child process gave back: the text it wrote, and how it ended.
+struct ChildRun {
+    QString text;
+    int exitCode = -1; // -1: it did not exit
+    bool killed = false; // by SIGKILL
+};
+// fn in a forked child, which hands back what fn gives and exits with the code fn sets (0
+// unless it sets one); a child that fn kills hands back nothing.
+ChildRun runInChild(const std::function<QString(int* exitCode)>& fn);
 
 // Ends the test program (SIGALRM) when a test has not finished within the time: a read or
 // a save that waits for ever fails the run instead of holding it up.
