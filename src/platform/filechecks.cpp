@@ -75,6 +75,16 @@ void runSaveStep(SaveStep step)
 
 namespace fileops {
 
+// Whether anyone but the running user may write the file where it is, and so write it in
+// place while this save replaces it: its owner, its group, everyone, or a user or group its
+// access list names (whose rights the group bits, the list's mask, then include). A file only
+// its user may write is not locked itself, so that no one who may only read it can hold up
+// its saves.
+bool othersMayWrite(const struct stat& file)
+{
+    return file.st_uid != ::geteuid() || (file.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 int duplicate(int fd)
 {
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

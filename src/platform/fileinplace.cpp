@@ -168,7 +168,7 @@ InPlaceResult writeFilesInPlace(const QList<FileContent>& files, QString* error)
         InPlace& file = open[i];
         const QByteArray& bytes = files[qsizetype(i)].bytes;
         if ((file.sameLength && file.runs.size() <= 1)
-            || file.journal.keep(*file.place, file.info, file.from, QByteArrayView(file.old).sliced(file.from),
+            || file.journal.keep(*file.place, file.fd.get(), file.info, file.from, QByteArrayView(file.old).sliced(file.from),
                                  QByteArrayView(bytes).sliced(file.from), error))
             continue;
         for (InPlace& kept : open)

@@ -33,6 +33,9 @@ QString userName(uid_t user);
 // themselves where they may remove it from there, asked of someone who may where they may not.
 QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move = true);
 bool isReadOnly(mode_t mode);
+// Whether anyone but the running user may write the file where it is: its owner, its group,
+// everyone, or a user or group its access list names (seen in the group bits).
+bool othersMayWrite(const struct stat& file);
 bool sameFile(const struct stat& a, const struct stat& b);
 // Why something that is there is not a file the program reads or replaces, as a sentence
 // fragment; empty for a regular file.

@@ -4,9 +4,13 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -51,10 +55,29 @@ bool tornBySave(QByteArrayView tail, QByteArrayView oldTail, QByteArrayView newT
     return true;
 }
 
+const char MarkName[] = "user.dremlin.journal";
+const QByteArray MarkHeading = "dremlin: a save writes this file in place\n";
+const QByteArrayList MarkKeys = {"user", "journal", "from byte", "old bytes", "old digest", "new bytes", "new digest"};
+// A mark fits in this: a path, percent-encoded, takes a few KiB at the most.
+constexpr ssize_t MarkLimit = 16 * 1024;
+
+QByteArray digestOf(QByteArrayView text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray markText(const WriteMark& mark)
+{
+    return MarkHeading + "user: " + QByteArray::number(mark.user) + "\njournal: " + encodedName(mark.journal)
+           + "\nfrom byte: " + QByteArray::number(mark.offset) + "\nold bytes: " + QByteArray::number(mark.oldSize)
+           + "\nold digest: " + mark.oldDigest + "\nnew bytes: " + QByteArray::number(mark.newSize)
+           + "\nnew digest: " + mark.newDigest;
+}
+
 } // namespace
 
-bool SaveJournal::keep(const FilePlace& place, const struct stat& info, qint64 offset, QByteArrayView oldTail,
-                       QByteArrayView newTail, QString* error)
+bool SaveJournal::keep(const FilePlace& place, int file, const struct stat& info, qint64 offset,
+                       QByteArrayView oldTail, QByteArrayView newTail, QString* error)
 {
     // The caller adds that nothing was saved.
     const auto refuse = [&](const QString& reason) {
@@ -77,7 +100,91 @@ bool SaveJournal::keep(const FilePlace& place, const struct stat& info, qint64 o
         return refuse(say("Le dossier « %1 » n'a pas pu le recevoir : %2.", "The folder “%1” could not take it: %2.")
                           .arg(journalFolderPath(), systemErrorReason(errno)));
     m_path = journalShown(name);
-    return true;
+    const WriteMark mark{::geteuid(), toSystemBytes(m_path), offset, oldTail.size(), digestOf(oldTail),
+                         newTail.size(), digestOf(newTail)};
+    const QByteArray text = markText(mark);
+    m_marked = Fd(duplicate(file));
+    if (m_marked.ok() && ::fsetxattr(file, MarkName, text.constData(), size_t(text.size()), 0) == 0 && syncFile(file))
+        return true;
+    const int errorNumber = errno;
+    m_marked.reset();
+    // A disk that keeps no mark on a file (no extended attributes) still serves a file no one
+    // else may write: this user's own journal is all anyone who may write it needs.
+    if ((errorNumber == ENOTSUP || errorNumber == EOPNOTSUPP) && !othersMayWrite(info))
+        return true;
+    (void)::fremovexattr(file, MarkName);
+    m_file.remove();
+    return refuse(errorNumber == ENOTSUP || errorNumber == EOPNOTSUPP
+                      ? say("Le disque ne permet pas de marquer le fichier pendant qu'il est écrit sur place "
+                            "(attributs étendus) : les autres utilisateurs qui peuvent l'écrire ne sauraient pas "
+                            "qu'il peut être à moitié écrit.",
+                            "The disk allows no mark on the file while it is written in place (extended "
+                            "attributes): the other users who may write it would not know it may be half-written.")
+                      : say("Le fichier n'a pas pu être marqué avant d'être écrit sur place : %1.",
+                            "The file could not be marked before being written in place: %1.")
+                            .arg(systemErrorReason(errorNumber)));
+}
+
+void SaveJournal::remove()
+{
+    // The mark first: a mark whose journal is gone could only be judged by its digests.
+    if (m_marked.ok() && !clearWriteMark(m_marked.get()))
+        return;
+    m_marked.reset();
+    m_file.remove();
+}
+
+std::optional<WriteMark> writeMarkOf(int fd)
+{
+    QByteArray text(1024, Qt::Uninitialized);
+    ssize_t size = ::fgetxattr(fd, MarkName, text.data(), size_t(text.size()));
+    if (size < 0 && errno == ERANGE) {
+        size = ::fgetxattr(fd, MarkName, nullptr, 0);
+        text.resize(qsizetype(std::clamp<ssize_t>(size, 0, MarkLimit)));
+        size = size > 0 && size <= MarkLimit ? ::fgetxattr(fd, MarkName, text.data(), size_t(text.size())) : -1;
+    }
+    if (size <= 0 || !text.startsWith(MarkHeading))
+        return std::nullopt;
+    text.truncate(size);
+    const std::optional<QByteArrayList> values =
+        valuesOf(QByteArrayView(text).sliced(MarkHeading.size()), MarkKeys, false);
+    if (!values)
+        return std::nullopt;
+    WriteMark mark;
+    bool ok[5] = {};
+    mark.user = uid_t((*values)[0].toUInt(&ok[0]));
+    mark.journal = QByteArray::fromPercentEncoding((*values)[1]);
+    mark.offset = (*values)[2].toLongLong(&ok[1]);
+    mark.oldSize = (*values)[3].toLongLong(&ok[2]);
+    mark.oldDigest = (*values)[4];
+    mark.newSize = (*values)[5].toLongLong(&ok[3]);
+    mark.newDigest = (*values)[6];
+    ok[4] = mark.offset >= 0 && mark.oldSize >= 0 && mark.newSize >= 0 && mark.oldSize <= JournalLimit
+            && mark.newSize <= JournalLimit && mark.oldDigest.size() == 64 && mark.newDigest.size() == 64
+            && mark.journal.startsWith('/');
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        return std::nullopt;
+    return mark;
+}
+
+bool clearWriteMark(int fd)
+{
+    if (::fremovexattr(fd, MarkName) != 0)
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    return syncFile(fd);
+}
+
+bool holdsMarkedText(int fd, const WriteMark& mark)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    const qint64 size = qint64(now.st_size) - mark.offset;
+    QByteArray tail;
+    if ((size != mark.oldSize && size != mark.newSize) || !readAt(fd, mark.offset, size, &tail))
+        return false;
+    const QByteArray digest = digestOf(tail);
+    return (size == mark.newSize && digest == mark.newDigest) || (size == mark.oldSize && digest == mark.oldDigest);
 }
 
 bool isJournalName(const QByteArray& name)
@@ -90,18 +197,12 @@ QByteArray journalPrefix(const struct stat& file)
     return QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino)) + '-';
 }
 
-LeftFile readJournal(int folder, const QByteArray& name, LeftJournal* journal, InterruptedSave* found,
-                     const Deadline* wait)
+namespace {
+
+// The header of a journal open as fd (info: its state), read into journal; the body is read
+// only when its file may need it.
+LeftFile parseJournal(int fd, const struct stat& info, LeftJournal* journal, InterruptedSave* found)
 {
-    found->journal = journalShown(name);
-    journal->name = name;
-    journal->file = openLeftBehind(folder, name, wait);
-    if (!journal->file.ok())
-        return LeftFile::NotOurs;
-    if (journal->file.held)
-        return LeftFile::Held;
-    const int fd = journal->file.fd.get();
-    const struct stat& info = journal->file.info;
     const auto unreadable = [&](const QString& why) {
         found->reason = InterruptedSave::Reason::Unreadable;
         found->errorNumber = errno;
@@ -144,19 +245,24 @@ LeftFile readJournal(int folder, const QByteArray& name, LeftJournal* journal, I
     return LeftFile::Ok;
 }
 
-bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& place, InterruptedSave* found)
+enum class Settled {
+    Whole,    // the file holds the new or the old text: the journal is no longer needed
+    PutBack,  // its old text is back
+    Kept,     // left as it is: found says why
+};
+
+// The file of a journal (kept: the journal, open; mark: the file's mark that names this very
+// journal, cleared once the file is whole), brought whole where a cut-off write is all that
+// changed it: see settleJournal.
+Settled settleFileOf(int kept, const LeftJournal& journal, const FilePlace& place,
+                     const std::function<bool(const WriteMark&)>& marksThis, InterruptedSave* found)
 {
     using Reason = InterruptedSave::Reason;
     const auto notPutBack = [&](Reason reason, int errorNumber = 0, const QString& detail = QString()) {
         found->reason = reason;
         found->errorNumber = errorNumber;
         found->detail = detail;
-        return true;
-    };
-    const auto done = [&] {
-        if (nameLeadsTo(folder, journal.name.constData(), journal.file.info))
-            ::unlinkat(folder, journal.name.constData(), 0);
-        return found->outcome == InterruptedSave::Outcome::PutBack;
+        return Settled::Kept;
     };
     if (!place.exists())
         return notPutBack(Reason::Gone);
@@ -174,6 +280,12 @@ bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& plac
         return notPutBack(Reason::Said, 0, opened.why);
     const int file = opened.fd.get();
     const struct stat& now = opened.info;
+    const auto whole = [&](Settled settled) {
+        const std::optional<WriteMark> mark = writable ? writeMarkOf(file) : std::nullopt;
+        if (mark && marksThis(*mark))
+            (void)clearWriteMark(file);
+        return settled;
+    };
     // A range of another size than any a cut-off write leaves is not read.
     const qint64 tailSize = qint64(now.st_size) - journal.offset;
     if (tailSize < std::min(journal.oldSize, journal.newSize) || tailSize > std::max(journal.oldSize, journal.newSize))
@@ -181,14 +293,13 @@ bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& plac
     QByteArray oldTail;
     QByteArray newTail;
     QByteArray tail;
-    const int kept = journal.file.fd.get();
     if (!readAt(kept, journal.body, journal.oldSize, &oldTail)
         || !readAt(kept, journal.body + journal.oldSize, journal.newSize, &newTail))
         return notPutBack(Reason::Unreadable, errno, say("il est incomplet", "it is incomplete"));
     if (!readAt(file, journal.offset, tailSize, &tail))
         return notPutBack(Reason::SystemError, errno ? errno : EIO);
     if (tail == newTail || tail == oldTail)
-        return done();
+        return whole(Settled::Whole);
     if (!tornBySave(tail, oldTail, newTail))
         return notPutBack(Reason::ChangedSince);
     if (!writable)
@@ -198,7 +309,108 @@ bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& plac
     if (!rewriteTail(file, journal.offset, oldTail, false))
         return notPutBack(Reason::SystemError, errno);
     found->outcome = InterruptedSave::Outcome::PutBack;
-    return done();
+    return whole(Settled::PutBack);
+}
+
+} // namespace
+
+LeftFile readJournal(int folder, const QByteArray& name, LeftJournal* journal, InterruptedSave* found,
+                     const Deadline* wait)
+{
+    found->journal = journalShown(name);
+    journal->name = name;
+    journal->file = openLeftBehind(folder, name, wait);
+    if (!journal->file.ok())
+        return LeftFile::NotOurs;
+    if (journal->file.held)
+        return LeftFile::Held;
+    return parseJournal(journal->file.fd.get(), journal->file.info, journal, found);
+}
+
+bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& place, InterruptedSave* found)
+{
+    const QByteArray own = toSystemBytes(journalShown(journal.name));
+    const auto marksThis = [&](const WriteMark& mark) { return mark.user == ::geteuid() && mark.journal == own; };
+    const Settled settled = settleFileOf(journal.file.fd.get(), journal, place, marksThis, found);
+    if (settled == Settled::Kept)
+        return true;
+    if (nameLeadsTo(folder, journal.name.constData(), journal.file.info))
+        ::unlinkat(folder, journal.name.constData(), 0);
+    return settled == Settled::PutBack;
+}
+
+bool settleWriteMark(const FilePlace& place, InterruptedSave* found, QString* why)
+{
+    if (!place.exists())
+        return true;
+    OpenedFile opened = place.openChecked(FilePlace::Access::ReadWrite);
+    const bool writable = opened.ok() && !isReadOnly(opened.info.st_mode);
+    if (!opened.ok() && !opened.moved)
+        opened = place.openChecked(FilePlace::Access::Read);
+    if (!opened.ok())
+        return true; // what cannot be read is told by the reader itself
+    const std::optional<WriteMark> mark = writeMarkOf(opened.fd.get());
+    if (!mark)
+        return true;
+    if (holdsMarkedText(opened.fd.get(), *mark)) {
+        if (writable)
+            (void)clearWriteMark(opened.fd.get());
+        return true;
+    }
+    const QString user = userName(mark->user);
+    const QString journalShownAs = fromSystemBytes(mark->journal);
+    const auto refuse = [&](const QString& reason, const QString& remedy) {
+        if (why) {
+            *why = say("« %1 » est resté à moitié écrit : un enregistrement de l'utilisateur « %2 » a été interrompu "
+                       "pendant qu'il l'écrivait, et son ancien texte est dans « %3 », %4.%5",
+                       "“%1” was left half-written: a save of the user “%2” was interrupted while it was writing "
+                       "it, and its old text is in “%3”, %4.%5")
+                       .arg(messagePath(place.pathText()), user, journalShownAs, reason,
+                            remedy.isEmpty() ? remedy : u' ' + remedy);
+        }
+        return false;
+    };
+    const QString byThatUser = say("Le prochain démarrage du programme par l'utilisateur « %1 », ou son prochain "
+                                   "enregistrement de ce fichier, le remettra en place ; un administrateur le peut "
+                                   "aussi.",
+                                   "The next start of the program by the user “%1”, or their next save of this file, "
+                                   "will put it back; an administrator can too.")
+                                   .arg(user);
+    // A mark of this user's own was settled with its journal: the journal is gone.
+    if (mark->user == ::geteuid())
+        return refuse(say("qui n'existe plus", "which no longer exists"),
+                      say("Le programme ne peut pas le remettre en place.", "The program cannot put it back."));
+    // Another user's journal, read only where it is still that user's own file, whole and named
+    // by the mark, and whose texts are the ones the mark knows.
+    const FilePlace kept = FilePlace::find(fromSystemBytes(mark->journal));
+    const OpenedFile journalFile = kept.openChecked(FilePlace::Access::Read);
+    if (!journalFile.ok())
+        return refuse(say("que vous ne pouvez pas lire", "which you cannot read"), byThatUser);
+    LeftJournal journal;
+    InterruptedSave read;
+    const struct stat& info = journalFile.info;
+    QByteArray oldTail;
+    QByteArray newTail;
+    if (info.st_uid != mark->user || info.st_nlink != 1
+        || parseJournal(journalFile.fd.get(), info, &journal, &read) != LeftFile::Ok || journal.offset != mark->offset
+        || journal.oldSize != mark->oldSize || journal.newSize != mark->newSize
+        || !readAt(journalFile.fd.get(), journal.body, journal.oldSize, &oldTail)
+        || !readAt(journalFile.fd.get(), journal.body + journal.oldSize, journal.newSize, &newTail)
+        || digestOf(oldTail) != mark->oldDigest || digestOf(newTail) != mark->newDigest)
+        return refuse(say("qui ne correspond pas à ce qu'il y a écrit", "which does not match what it wrote"),
+                      say("Le programme ne peut pas le remettre en place.", "The program cannot put it back."));
+    if (!writable)
+        return refuse(say("mais vous ne pouvez pas écrire ce fichier", "but you may not write that file"), byThatUser);
+    found->pathText = place.pathText();
+    found->journal = journalShownAs;
+    found->otherUser = user;
+    const auto marksThis = [&](const WriteMark& other) {
+        return other.user == mark->user && other.journal == mark->journal;
+    };
+    if (settleFileOf(journalFile.fd.get(), journal, place, marksThis, found) == Settled::Kept)
+        return refuse(say("et le programme ne peut pas le remettre en place", "and the program cannot put it back"),
+                      QString());
+    return true;
 }
 
 } // namespace platform

@@ -109,16 +109,6 @@ void markAsSaveLock(int fd)
 
 namespace {
 
-// Whether anyone but the running user may write the file where it is, and so write it in
-// place while this save replaces it: its owner, its group, everyone, or a user or group its
-// access list names (whose rights the group bits, the list's mask, then include). A file only
-// its user may write is not locked itself, so that no one who may only read it can hold up
-// its saves.
-bool othersMayWrite(const struct stat& file)
-{
-    return file.st_uid != ::geteuid() || (file.st_mode & (S_IWGRP | S_IWOTH));
-}
-
 // flock on a descriptor of the file, and the check that the name still leads to the file
 // locked: a save that ended removed its lock file, or put a new file under the name, maybe
 // while this one waited for it.

@@ -120,9 +120,10 @@ TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
     {
         // The journal is kept and the file half-written when the save dies.
         const platform::FilePlace place = platform::FilePlace::find(install.pathText(install.varIni()));
+        const platform::OpenedFile opened = place.openChecked(platform::FilePlace::Access::ReadWrite);
         platform::SaveJournal journal;
         QString error;
-        ASSERT_TRUE(journal.keep(place, place.info(), from, QByteArrayView(old).sliced(from),
+        ASSERT_TRUE(journal.keep(place, opened.fd.get(), place.info(), from, QByteArrayView(old).sliced(from),
                                  QByteArrayView(saved).sliced(from), &error))
             << qPrintable(error);
         QFile file(install.native(install.varIni()));

@@ -319,9 +319,11 @@ TEST_F(InPlace, EveryShapeACutOffWriteLeavesIsPutBack)
         const QByteArray newTail = c.bytes->mid(from);
         {
             const platform::FilePlace place = platform::FilePlace::find(iniShown());
+            const platform::OpenedFile opened = place.openChecked(platform::FilePlace::Access::ReadWrite);
             platform::SaveJournal journal; // left behind, as by a save that died
             QString error;
-            ASSERT_TRUE(journal.keep(place, place.info(), from, oldTail, newTail, &error)) << qPrintable(error);
+            ASSERT_TRUE(journal.keep(place, opened.fd.get(), place.info(), from, oldTail, newTail, &error))
+                << qPrintable(error);
         }
         QFile file(folder.native(Ini));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
