@@ -49,11 +49,14 @@ void registerWindows()
 void Main(const QStringList& arguments)
 {
     // A save cut off while it wrote var.ini in place gets its old text back before anything
-    // reads it; the user is told in the language var.ini then gives.
-    const QList<platform::InterruptedSave> interrupted = platform::recoverInterruptedSaves();
+    // reads it; the user is told in the language var.ini then gives. The start waits for saves
+    // under way a short while in all.
+    const platform::Deadline deadline = platform::startDeadline();
+    QList<platform::InterruptedSave> interrupted = platform::recoverInterruptedSaves(deadline);
     store::LoadInstallIni();
-    store::LoadVarGene();
+    store::LoadVarGene(deadline);
     store::followLanguage();
+    interrupted += store::takeFoundOnLoad();
     platform::tellInterruptedSaves(interrupted);
     legends::LoadLegends(legends::catalogueFolder());
     showWindow(windowFor(arguments));

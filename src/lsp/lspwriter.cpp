@@ -351,7 +351,7 @@ bool writeSaveFiles(const SaveFiles& files, QString* error, SaveState* state)
     QList<platform::InterruptedSave> told;
     const bool written = writeLocked(files, error, state, &told);
     // Told once the lock is let go: another save into the folder waits for no one's reading.
-    platform::tellInterruptedSaves(told);
+    platform::tellInterruptedSaves(told, written);
     return written;
 }
 

@@ -205,8 +205,11 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
         struct stat made {};
         if (!fd.ok()
             || (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &made) == 0
-                && nameLeadsTo(folder, unfinished.constData(), made)))
+                && nameLeadsTo(folder, unfinished.constData(), made))) {
+            if (fd.ok())
+                markAsSaveLock(fd.get());
             break;
+        }
         fd.reset();
         errno = ENOENT;
     }
@@ -250,7 +253,7 @@ void removeHalfMade(int folder, const QByteArrayList& names)
         if (!name.endsWith(Unfinished))
             continue;
         LeftBehind left = openLeftBehind(folder, name);
-        if (left.ok() && !left.held && takeLeftBehind(folder, name, left))
+        if (left.ok() && !left.held && takeLeftBehind(folder, name, left) == Take::Taken)
             ::unlinkat(folder, name.constData(), 0);
     }
 }
@@ -262,21 +265,26 @@ LeftBehind openLeftBehind(int folder, const QByteArray& name, const Deadline* wa
     if (!file.fd.ok() || ::fstat(file.fd.get(), &file.info) != 0 || !S_ISREG(file.info.st_mode)
         || file.info.st_uid != ::geteuid() || file.info.st_nlink != 1)
         return {};
-    // A look, not a hold: the lock of its file comes first.
-    file.held = ::flock(file.fd.get(), LOCK_SH | LOCK_NB) != 0;
-    ::flock(file.fd.get(), LOCK_UN);
+    // A look, not a hold: the lock of its file comes first. An exclusive try, which a shared
+    // holder blocks too, and let go at once.
+    file.held = ::flock(file.fd.get(), LOCK_EX | LOCK_NB) != 0;
+    if (!file.held)
+        ::flock(file.fd.get(), LOCK_UN);
     if (file.held && wait) {
-        file.taken = takeLeftBehind(folder, name, file, wait);
-        file.held = !file.taken;
+        file.held = takeLeftBehind(folder, name, file, wait) == Take::Held;
     }
     return file;
 }
 
-bool takeLeftBehind(int folder, const QByteArray& name, LeftBehind& file, const Deadline* wait)
+Take takeLeftBehind(int folder, const QByteArray& name, LeftBehind& file, const Deadline* wait)
 {
     const auto lock = [&] { return ::flock(file.fd.get(), LOCK_EX | LOCK_NB) == 0; };
-    file.taken = file.taken || (wait ? waitUntil(lock, *wait) : lock());
-    return file.taken && nameLeadsTo(folder, name.constData(), file.info);
+    if (!file.taken && !(wait ? waitUntil(lock, *wait) : lock()))
+        return nameLeadsTo(folder, name.constData(), file.info) ? Take::Held : Take::Gone;
+    if (!file.taken)
+        markAsSaveLock(file.fd.get());
+    file.taken = true;
+    return nameLeadsTo(folder, name.constData(), file.info) ? Take::Taken : Take::Gone;
 }
 
 QByteArray randomName(const QByteArray& suffix)

@@ -64,16 +64,21 @@ void removeHalfMade(int folder, const QByteArrayList& names);
 struct LeftBehind {
     Fd fd;
     struct stat info {};
-    bool held = false;  // someone held it when it was opened: a live save, or someone settling it
+    bool held = false;  // someone held it when it was opened: a live save, someone settling it, another program
     bool taken = false; // locked here
     bool ok() const { return fd.ok(); }
 };
-// Opened, or invalid when it is gone, not the user's, or not a file a save leaves. With wait, a
-// file held is waited for until that deadline, and taken once let go.
+// Opened, or invalid when it is gone, not the user's, or not a file a save leaves. Whether it
+// is held is judged by a lock that any holder blocks, shared or not. With wait, a file held is
+// waited for until that deadline, and taken once let go.
 LeftBehind openLeftBehind(int folder, const QByteArray& name, const Deadline* wait = nullptr);
-// Locks a file left behind, waiting until the deadline when one is given: false while someone
-// else holds it, or once it no longer has its name (settled meanwhile).
-bool takeLeftBehind(int folder, const QByteArray& name, LeftBehind& file, const Deadline* wait = nullptr);
+enum class Take {
+    Taken,
+    Held, // someone else holds it (see lockHolder): never taken for settled
+    Gone, // no longer under its name: settled meanwhile
+};
+// Locks a file left behind, waiting until the deadline when one is given.
+Take takeLeftBehind(int folder, const QByteArray& name, LeftBehind& file, const Deadline* wait = nullptr);
 
 // A name no other file of the folder has, ending with suffix.
 QByteArray randomName(const QByteArray& suffix);

@@ -97,6 +97,21 @@ QString noLockFile(const FilePlace& place, int errorNumber)
 
 } // namespace
 
+QString lockHolder(const struct stat& file)
+{
+    const LockTable table = locksOn(file);
+    if (table.save)
+        return say("un autre enregistrement", "another save");
+    if (table.holder && table.user != ::geteuid())
+        return say("un programme de l'utilisateur « %1 » (processus %2)", "a program of the user “%1” (process %2)")
+            .arg(userName(table.user))
+            .arg(table.holder);
+    if (table.holder)
+        return say("un autre de vos programmes (processus %1)", "another program of yours (process %1)")
+            .arg(table.holder);
+    return say("un autre programme", "another program");
+}
+
 void markAsSaveLock(int fd)
 {
     struct flock mark {};
@@ -428,9 +443,15 @@ void SaveLock::release()
     m_held.clear();
 }
 
+QString SaveLock::holder() const
+{
+    return m_busy ? lockHolder(*m_busy) : QString();
+}
+
 bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error, const Deadline* deadline)
 {
     release();
+    m_busy.reset();
     // Each folder once, in one order for every save, so that two saves never hold one each;
     // in a folder, its lock file, then its files in the order given (var.ini first).
     QList<FilePlace*> folders;
@@ -469,6 +490,7 @@ bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error, const De
                 || attempt.result == Attempt::NoFile)
                 return attempt;
             if (until.passed()) {
+                m_busy = attempt.file;
                 fail(error, place.pathText(), busyReason(place, attempt, milliseconds() - start));
                 attempt.result = Attempt::Failed;
                 return attempt;

@@ -241,6 +241,8 @@ public:
     // another save until the deadline (a save's own, see saveDeadline, when none is given).
     bool acquire(const QList<FilePlace*>& places, QString* error, const Deadline* deadline = nullptr);
     void release();
+    // After an acquire that ran out of time: who held the lock, as lockHolder tells it.
+    QString holder() const;
 
 private:
     struct Held {
@@ -249,6 +251,7 @@ private:
         bool lockFile;
     };
     std::vector<Held> m_held;
+    std::optional<struct stat> m_busy; // the file whose lock could not be had in time
 };
 
 // Test hook: how long a save waits for another (milliseconds; 5000 unless set).
@@ -357,6 +360,10 @@ void setInPlaceWriteHook(std::function<void(int fd, qint64 offset, QByteArrayVie
 // Marks a file the calling process has locked (flock) as held by a save, as the save lock
 // does: a wait for it is then said to be a wait for another save. Plain system calls only.
 void markAsSaveLock(int fd);
+// Who holds a file locked, as the system's table of locks tells it, as a fragment: another
+// save, another program of the user's or of another user (with its process); "another
+// program" when the table does not tell.
+QString lockHolder(const struct stat& file);
 
 // Test hook: from now on every replacement (replaceFile, FileReplacement) writes at most the
 // first afterBytes bytes to its temporary file and then fails as a full disk would, through

@@ -3,6 +3,9 @@
 #include "platform/profile.h"
 #include "platform/textfile.h"
 
+#include <map>
+#include <utility>
+
 namespace store {
 
 namespace {
@@ -373,23 +376,69 @@ const platform::ProfileFileCache& varIniAsRead()
     return varIni();
 }
 
-void loadSection(Group group, QString* problem)
+namespace {
+
+// What a reader waits, at the most, for a save under way before it gives up on var.ini.
+constexpr int ReadWait = 2000;
+
+std::map<Group, QString>& unsettledSections()
+{
+    static std::map<Group, QString> unsettled;
+    return unsettled;
+}
+
+QList<platform::InterruptedSave>& foundOnLoad()
+{
+    static QList<platform::InterruptedSave> found;
+    return found;
+}
+
+} // namespace
+
+void loadSection(Group group, QString* problem, const platform::Deadline* deadline)
 {
     static const platform::ProfileFile noFile;
     if (problem)
         problem->clear();
-    const platform::ProfileFile& file = userFolderKnown() ? varIni().read(varIniPath(), problem) : noFile;
+    const platform::ProfileFile* file = &noFile;
+    QString unsettled;
+    if (userFolderKnown()) {
+        const platform::Deadline ownDeadline = platform::Deadline::in(ReadWait);
+        platform::SettledRead settled;
+        if (settled.begin(varIniPath(), deadline ? *deadline : ownDeadline, &foundOnLoad(), &unsettled)) {
+            file = &varIni().read(varIniPath(), problem);
+            if (!settled.end(&unsettled)) {
+                varIni().clear();
+                file = &noFile;
+            }
+        }
+        if (!unsettled.isEmpty() && problem)
+            *problem = unsettled;
+    }
+    unsettledSections()[group] = unsettled;
     const std::vector<KeyDef>& table = keyTable(group);
     QStringList keys;
     for (const KeyDef& def : table)
         keys << def.key;
-    const QStringList texts = file.values(sectionName(group), keys);
+    const QStringList texts = file->values(sectionName(group), keys);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const KeyDef& def = table[i];
         settings().set(group, def.key, texts[qsizetype(i)].isEmpty() ? defaultValue(def) : Value::fromText(texts[qsizetype(i)]));
     }
 }
 
+QString sectionUnsettled(Group group)
+{
+    const auto found = unsettledSections().find(group);
+    return found == unsettledSections().end() ? QString() : found->second;
+}
+
+QList<platform::InterruptedSave> takeFoundOnLoad()
+{
+    return std::exchange(foundOnLoad(), {});
+}
+
+void LoadVarGene(const platform::Deadline& deadline) { loadSection(Group::VarGene, nullptr, &deadline); }
 void LoadVarGene() { loadSection(Group::VarGene); }
 void LoadVarArm() { loadSection(Group::VarArm); }
 void LoadVarTreil() { loadSection(Group::VarTreil); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/interruptedsaves.h"
+
 #include "platform/profile.h"
 #include "store/settingsstore.h"
 
@@ -47,6 +49,8 @@ Value defaultValue(const KeyDef& def);
 // key by key and stores the text read, or the typed default when that text is empty.
 // Nothing is written to var.ini.
 void LoadVarGene();
+// The same at start-up, its wait for saves under way ending at the start's deadline.
+void LoadVarGene(const platform::Deadline& deadline);
 void LoadVarArm();
 void LoadVarTreil();
 void LoadVarTosk();
@@ -56,7 +60,16 @@ void LoadVarMetal();
 // The same for any section group. A var.ini that is there but cannot be read (not a regular
 // file, no right to read it) is read as a missing one, every key its default; problem, when
 // given, is then set to a message naming the file and why, and emptied otherwise.
-void loadSection(Group group, QString* problem = nullptr);
+// var.ini is read only once what cut-off saves left of it is settled, under its save lock (see
+// platform::SettledRead); where it cannot be, no value is taken from it: every key gets its
+// default, problem says why, and sectionUnsettled keeps saying it until a load of the group
+// succeeds. The wait for saves under way ends at the deadline (two seconds when none is given).
+void loadSection(Group group, QString* problem = nullptr, const platform::Deadline* deadline = nullptr);
+// Why the group's values were not taken from var.ini at its last load, in words; empty when
+// they were (or var.ini is missing or unreadable, told apart).
+QString sectionUnsettled(Group group);
+// What the loads found and settled of saves cut off, for the caller to tell once it may.
+QList<platform::InterruptedSave> takeFoundOnLoad();
 // What the loads of this run last read of var.ini, for a save that need not read it again.
 const platform::ProfileFileCache& varIniAsRead();
 

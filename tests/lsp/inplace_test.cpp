@@ -30,6 +30,15 @@ namespace {
 
 const QString Ini = QStringLiteral("var.ini");
 
+// What a save tells when it put back what an earlier save of the file left half-written.
+QString putBackMessage(const QString& pathText)
+{
+    return QString::fromUtf8("Un enregistrement précédent de « %1 » avait été interrompu pendant son écriture : son "
+                             "ancien texte a été remis en place avant cet enregistrement.\n\nCet enregistrement-ci a "
+                             "réussi : vos réglages sont enregistrés.")
+        .arg(pathText);
+}
+
 QByteArray iniWith(const QByteArray& first, const QByteArray& last = "end")
 {
     QByteArray bytes = "[Var_arm]\r\nx_first=" + first + "\r\n";
@@ -378,9 +387,12 @@ TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
         "Un enregistrement interrompu de ce fichier a laissé son ancien texte dans « %1 », et le programme ne peut pas "
         "le remettre en place : il a été modifié depuis d'une façon que le programme ne reconnaît pas. Reprenez-y ce "
         "dont vous avez besoin, puis supprimez-le : l'enregistrement pourra alors se faire.");
-    const QString heldElsewhere = QString::fromUtf8(
-        "Un enregistrement interrompu de ce fichier a laissé son ancien texte dans « %1 », qu'un autre programme tient "
-        "verrouillé : réessayez dans un instant.");
+    // Held by a plain lock of another program (this one), not a save's: the message says which.
+    const QString heldElsewhere =
+        QString::fromUtf8("Un enregistrement interrompu de ce fichier a laissé son ancien texte dans « %1 », qu'un "
+                          "autre de vos programmes (processus %2) tient verrouillé : le fichier sera remis en place dès "
+                          "qu'il le libérera. Réessayez dans un instant.")
+            .arg(QStringLiteral("%1"), QString::number(::getpid()));
     struct Case {
         const char* name;
         std::function<void()> after; // after the cut
@@ -434,10 +446,7 @@ TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
             EXPECT_EQ(error, platform::fileErrorMessage(iniShown(), c.refusal->arg(journal)));
             EXPECT_TRUE(told.isEmpty());
         } else {
-            EXPECT_EQ(platform::interruptedSavesMessage(told),
-                      QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son "
-                                        "ancien texte a été remis en place.")
-                          .arg(iniShown()));
+            EXPECT_EQ(platform::interruptedSavesMessage(told, true), putBackMessage(iniShown()));
         }
         for (const QString& name : otherJournal)
             EXPECT_TRUE(journals().contains(name)) << "another file's journal stays";
@@ -552,13 +561,6 @@ lsp::SaveFiles generalSave(const TempFolder& folder)
             {{QStringLiteral("Var_gene"), QStringLiteral("x_round"), QStringLiteral("1")}}};
 }
 
-QString putBackMessage(const QString& pathText)
-{
-    return QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture : son ancien texte a "
-                             "été remis en place.")
-        .arg(pathText);
-}
-
 } // namespace
 
 // A page opened before a save in place was cut off: its own save puts the old text back first
@@ -623,10 +625,11 @@ TEST_F(InPlace, AStartWaitsAShortWhileForAllTheFilesItFindsHeld)
         const QList<platform::InterruptedSave> found = platform::recoverInterruptedSaves();
         EXPECT_LT(waited.elapsed(), 3500) << "one deadline for all the waits";
         EXPECT_EQ(found.size(), 4);
-        EXPECT_TRUE(platform::interruptedSavesMessage(found).contains(
-            QString::fromUtf8("4 d'entre eux sont tenus en ce moment par un autre enregistrement : le prochain "
-                              "enregistrement de chacun de ces fichiers le remettra en ordre.")))
-            << qPrintable(platform::interruptedSavesMessage(found));
+        EXPECT_EQ(platform::interruptedSavesMessage(found),
+                  QString::fromUtf8("4 enregistrements écrits sur place ont été interrompus. Remis en place : 0 ; "
+                                    "tenus en ce moment par un autre programme : 4 ; laissés en l'état : 0. Le "
+                                    "prochain enregistrement de chacun des fichiers tenus le remettra en ordre avec "
+                                    "son journal : ne supprimez pas ces journaux."));
     }
     EXPECT_EQ(journals().size(), 4);
 
@@ -667,7 +670,10 @@ TEST_F(InPlace, AJournalOfAnotherUsersFileIsSettledByWhoeverMayWriteIt)
         ASSERT_TRUE(saveCutOff(iniShown(), longer, c.cut));
         ASSERT_EQ(journals().size(), 1);
 
-        EXPECT_EQ(start(), c.told ? putBackMessage(iniShown()) : QString());
+        EXPECT_EQ(start(), c.told ? QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son "
+                                                      "écriture : son ancien texte a été remis en place.")
+                                        .arg(iniShown())
+                                  : QString());
         EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), *c.after));
         EXPECT_TRUE(journals().isEmpty());
         EXPECT_EQ(start(), QString()) << "told once";

@@ -199,9 +199,10 @@ TEST(JournalFolder, AStartReadsAndTellsLittleWhateverLiesThere)
 
     for (int k = 0; k < 300; ++k)
         states.write(QStringLiteral("dremlin/%1.journal").arg(k), "not a journal");
-    EXPECT_EQ(start(), QString::fromUtf8("300 enregistrements écrits sur place ont été interrompus (remis en place : 0 ; "
-                                         "laissés en l'état : 300). Ce qu'ils ont laissé est dans « %1 » : vous pourrez "
-                                         "le supprimer une fois repris ce dont vous avez besoin.")
+    EXPECT_EQ(start(), QString::fromUtf8("300 enregistrements écrits sur place ont été interrompus. Remis en place : 0 "
+                                         "; tenus en ce moment par un autre programme : 0 ; laissés en l'état : 300. Les "
+                                         "journaux de ceux laissés en l'état sont dans « %1 » : vous pourrez supprimer "
+                                         "chacun d'eux une fois repris ce dont vous avez besoin.")
                            .arg(journals));
 }
 

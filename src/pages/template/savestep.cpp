@@ -255,6 +255,32 @@ SavePlan planSave(const forms::Form& form, const PageSpec& spec)
 bool saveSettings(forms::Form& form, const PageSpec& spec)
 {
     form.buildAll();
+    // A page that could not take its values from var.ini shows defaults, not the user's
+    // settings: saving them would overwrite those. var.ini is read again instead, and the page
+    // shows what it holds once it can be read whole; nothing is saved either way.
+    if (!store::sectionUnsettled(spec.group).isEmpty()) {
+        QString unsettled;
+        store::loadSection(spec.group, &unsettled);
+        platform::tellInterruptedSaves(store::takeFoundOnLoad());
+        if (store::sectionUnsettled(spec.group).isEmpty()) {
+            fillFromStore(form, spec.group, spec.settings);
+            platform::prompter().information(
+                say("Réglages relus", "Settings read again"),
+                say("La page montrait les valeurs par défaut, « %1 » n'ayant pas pu être lu à son ouverture. Elle "
+                    "montre maintenant vos réglages enregistrés : vérifiez-les, puis appuyez de nouveau sur OK.\n"
+                    "Rien n'a été enregistré.",
+                    "The page showed the defaults, as “%1” could not be read when it opened. It now shows your saved "
+                    "settings: check them, then press OK again.\nNothing was saved.")
+                    .arg(platform::messagePath(store::varIniPath())));
+        } else {
+            platform::prompter().information(say("Enregistrement impossible", "Cannot save"),
+                                             unsettled + say("\nLa page montre les valeurs par défaut, et non vos "
+                                                             "réglages : rien n'a été enregistré.",
+                                                             "\nThe page shows the defaults, not your settings: "
+                                                             "nothing was saved."));
+        }
+        return false;
+    }
     const SavePlan plan = planSave(form, spec);
     QString error = plan.refusal;
     lsp::SaveState state = lsp::SaveState::NothingWritten;

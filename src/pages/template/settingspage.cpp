@@ -126,9 +126,11 @@ void SettingsPage::load()
         store::loadSection(m_spec.group, &unreadable);
     else if (m_spec.save && store::userFolderKnown())
         // The group was loaded at start-up; the user must still know the page shows defaults.
-        unreadable = platform::unreadableMessage(store::varIniPath());
+        unreadable = store::sectionUnsettled(m_spec.group).isEmpty() ? platform::unreadableMessage(store::varIniPath())
+                                                                     : store::sectionUnsettled(m_spec.group);
 
     fillFromStore(*this, m_spec.group, m_spec.settings);
+    platform::tellInterruptedSaves(store::takeFoundOnLoad());
     platform::tellUnreadable(unreadable,
                              platform::say("La page montre les valeurs par défaut.", "The page shows the defaults."));
 }
