@@ -45,6 +45,8 @@ public:
     // Makes a file kept unsynced durable, with its name.
     bool sync();
     bool held() const { return m_fd.ok(); }
+    // The file, open, while it is held (-1 otherwise).
+    int fd() const { return m_fd.get(); }
     const QByteArray& name() const { return m_name; }
     void remove();
 

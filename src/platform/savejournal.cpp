@@ -56,6 +56,8 @@ bool tornBySave(QByteArrayView tail, QByteArrayView oldTail, QByteArrayView newT
 }
 
 const char MarkName[] = "user.dremlin.journal";
+// On a journal whose file was marked.
+const char MarkedName[] = "user.dremlin.marked";
 const QByteArray MarkHeading = "dremlin: a save writes this file in place\n";
 const QByteArrayList MarkKeys = {"user", "journal", "from byte", "old bytes", "old digest", "new bytes", "new digest"};
 // A mark fits in this: a path, percent-encoded, takes a few KiB at the most.
@@ -104,8 +106,13 @@ bool SaveJournal::keep(const FilePlace& place, int file, const struct stat& info
                          newTail.size(), digestOf(newTail)};
     const QByteArray text = markText(mark);
     m_marked = Fd(duplicate(file));
-    if (m_marked.ok() && ::fsetxattr(file, MarkName, text.constData(), size_t(text.size()), 0) == 0 && syncFile(file))
+    if (m_marked.ok() && ::fsetxattr(file, MarkName, text.constData(), size_t(text.size()), 0) == 0 && syncFile(file)) {
+        // The journal says its file was marked: once the mark is gone, whoever cleared it found
+        // the file whole (another user who may read the journal put it back, say), and the
+        // journal is no longer needed. Best kept: without it the journal is settled as before.
+        (void)::fsetxattr(m_file.fd(), MarkedName, "1", 1, 0);
         return true;
+    }
     const int errorNumber = errno;
     m_marked.reset();
     // A disk that keeps no mark on a file (no extended attributes) still serves a file no one
@@ -331,7 +338,20 @@ bool settleJournal(int folder, const LeftJournal& journal, const FilePlace& plac
 {
     const QByteArray own = toSystemBytes(journalShown(journal.name));
     const auto marksThis = [&](const WriteMark& mark) { return mark.user == ::geteuid() && mark.journal == own; };
-    const Settled settled = settleFileOf(journal.file.fd.get(), journal, place, marksThis, found);
+    // A journal whose file was marked, and whose file no longer carries that mark, was settled
+    // by someone else, who found the file whole or put it back: what changed it since is
+    // another save's, built on a whole file. Another file under the name says nothing of the
+    // file written: that is told.
+    char marked = 0;
+    Settled settled = Settled::Kept;
+    if (::fgetxattr(journal.file.fd.get(), MarkedName, &marked, 1) == 1 && place.exists() && journal.of(place.info())) {
+        const OpenedFile file = place.openChecked(FilePlace::Access::Read);
+        const std::optional<WriteMark> mark = file.ok() ? writeMarkOf(file.fd.get()) : std::nullopt;
+        if (file.ok() && !(mark && marksThis(*mark)))
+            settled = Settled::Whole;
+    }
+    if (settled == Settled::Kept)
+        settled = settleFileOf(journal.file.fd.get(), journal, place, marksThis, found);
     if (settled == Settled::Kept)
         return true;
     if (nameLeadsTo(folder, journal.name.constData(), journal.file.info))

@@ -1,8 +1,14 @@
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+
 #include "platform/fileplace.h"
 #include "platform/interruptedsaves.h"
+#include "platform/textfile.h"
 #include "shell/windows.h"
 #include "support/core/coresupport.h"
 #include "support/ui/appsession.h"
@@ -105,20 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, CatalogueMissing,
                                            MissingCatalogue{"pelvor_ini_removed", true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-class InterruptedSave : public AppSession {};
-
-// A save cut off while it wrote var.ini in place is put back before start-up reads var.ini: the
-// program speaks the language the whole file names, and says once what it did.
-TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
-{
-    testsupport::TempFolder states;
-    testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
-    install.useLanguage(QStringLiteral("ENG"));
-    const QByteArray old = install.read(install.varIni());
-    const QByteArray saved = "[Var_gene]\r\nx_lang=FRA\r\nx_added=1\r\n";
-    const qsizetype from = old.indexOf("ENG");
+class InterruptedSave : public AppSession {
+protected:
+    // var.ini left as a save killed while it wrote it in place leaves it: its journal kept (the
+    // old text from the first change on, and the saved one), then torn written at that place.
+    void leaveHalfWritten(const QByteArray& saved, QByteArrayView torn)
     {
-        // The journal is kept and the file half-written when the save dies.
+        const QByteArray old = install.read(install.varIni());
+        const qsizetype from = std::mismatch(old.begin(), old.end(), saved.begin()).first - old.begin();
         const platform::FilePlace place = platform::FilePlace::find(install.pathText(install.varIni()));
         const platform::OpenedFile opened = place.openChecked(platform::FilePlace::Access::ReadWrite);
         platform::SaveJournal journal;
@@ -126,10 +126,20 @@ TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
         ASSERT_TRUE(journal.keep(place, opened.fd.get(), place.info(), from, QByteArrayView(old).sliced(from),
                                  QByteArrayView(saved).sliced(from), &error))
             << qPrintable(error);
-        QFile file(install.native(install.varIni()));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(from));
-        file.write("FR"); // x_lang=FRG
+        ASSERT_EQ(::pwrite(opened.fd.get(), torn.data(), size_t(torn.size()), from), torn.size());
     }
+
+    testsupport::TempFolder states;
+    testsupport::ScopedEnv stateHome{"XDG_STATE_HOME", states.path()};
+};
+
+// A save cut off while it wrote var.ini in place is put back before start-up reads var.ini: the
+// program speaks the language the whole file names, and says once what it did.
+TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
+{
+    install.useLanguage(QStringLiteral("ENG"));
+    const QByteArray old = install.read(install.varIni());
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten("[Var_gene]\r\nx_lang=FRA\r\nx_added=1\r\n", "FR")); // x_lang=FRG
 
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(install.read(install.varIni()), old);
@@ -139,6 +149,55 @@ TEST_F(InterruptedSave, IsPutBackBeforeStartUpReadsVarIni)
               QString::fromUtf8("The save of “%1” was interrupted while it was being written: its old text has been "
                                 "put back.")
                   .arg(install.pathText(install.varIni())));
+    EXPECT_TRUE(states.entries(QStringLiteral("dremlin")).isEmpty());
+}
+
+// A page opened while var.ini is half-written and another save holds its lock past the start's
+// wait takes no value from the torn file: it shows the defaults and says why. OK then saves
+// nothing; once the lock is free, OK reads var.ini again, put back whole, and shows it; the
+// next OK saves what the user now sees.
+TEST_F(InterruptedSave, APageNeverShowsNorSavesWhatItReadHalfWritten)
+{
+    install.writeText(install.varIni(), QStringLiteral("[Var_gene]\nx_lang=FRA\ncadre_usery=900\n"));
+    const QByteArray old = install.read(install.varIni());
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten("[Var_gene]\r\nx_lang=FRA\r\ncadre_usery=123456\r\n", "12"));
+    const QByteArray torn = install.read(install.varIni()); // cadre_usery=120
+    platform::FilePlace place = platform::FilePlace::find(install.pathText(install.varIni()));
+    auto held = std::make_unique<platform::SaveLock>();
+    QString error;
+    ASSERT_TRUE(held->acquire({&place}, &error)) << qPrintable(error);
+
+    auto* page = start({QStringLiteral("VGene")});
+    ASSERT_NE(page, nullptr);
+    const auto value = [&] { return page->get<QLineEdit>("Val0")->text(); };
+    EXPECT_EQ(value(), QStringLiteral("860")) << "the default, not the torn 120";
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8("Un autre enregistrement le tient en ce moment")))
+        << qPrintable(prompter.messages()[0].text);
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QString::fromUtf8("est en cours d'écriture"))
+                && prompter.messages()[1].text.contains(QString::fromUtf8("La page montre les valeurs par défaut")))
+        << qPrintable(prompter.messages()[1].text);
+
+    uitest::click(page, QStringLiteral("cmdOK"));
+    ASSERT_EQ(prompter.messages().size(), 3);
+    EXPECT_TRUE(prompter.messages()[2].text.contains(QString::fromUtf8("rien n'a été enregistré")))
+        << qPrintable(prompter.messages()[2].text);
+    EXPECT_EQ(install.read(install.varIni()), torn);
+    EXPECT_FALSE(programEnd.ended());
+
+    held.reset();
+    uitest::click(page, QStringLiteral("cmdOK"));
+    EXPECT_FALSE(programEnd.ended());
+    EXPECT_EQ(install.read(install.varIni()), old);
+    EXPECT_EQ(value(), QStringLiteral("900"));
+    ASSERT_EQ(prompter.messages().size(), 5);
+    EXPECT_TRUE(prompter.messages()[3].text.contains(QString::fromUtf8("son ancien texte a été remis en place")))
+        << qPrintable(prompter.messages()[3].text);
+    EXPECT_EQ(prompter.messages()[4].title, QString::fromUtf8("Réglages relus"));
+
+    uitest::click(page, QStringLiteral("cmdOK"));
+    EXPECT_TRUE(programEnd.ended());
+    EXPECT_TRUE(install.read(install.varIni()).contains("cadre_usery=900\r\n"));
     EXPECT_TRUE(states.entries(QStringLiteral("dremlin")).isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -396,14 +397,16 @@ TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
     struct Case {
         const char* name;
         std::function<void()> after; // after the cut
-        bool held;                   // another program holds the journal
+        int held;                    // how another program holds the journal (flock), or 0
         const QString* refusal;      // the save may not go on; else its old text is put back
     };
     // clang-format off
     const Case cases[] = {
-        {"half-written",                [] {}, false, nullptr},
-        {"changed since",               [&] { folder.write(Ini, iniWith("shoXt")); }, false, &refusedOver},
-        {"held by another program",     [] {}, true, &heldElsewhere},
+        {"half-written",                       [] {}, 0, nullptr},
+        {"changed since",                      [&] { folder.write(Ini, iniWith("shoXt")); }, 0, &refusedOver},
+        {"held by another program",            [] {}, LOCK_EX, &heldElsewhere},
+        // A shared hold lets a shared look through: only the exclusive lock tells it is held.
+        {"held shared by another program",     [] {}, LOCK_SH, &heldElsewhere},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -422,7 +425,7 @@ TEST_F(InPlace, ASaveSettlesItsFilesJournalsFirst)
                 journal = journalFolder.native("dremlin/" + name);
         const int holder = c.held ? ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_CLOEXEC) : -1;
         if (c.held) {
-            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+            ASSERT_EQ(::flock(holder, c.held), 0);
         }
 
         platform::FilePlace place = platform::FilePlace::find(iniShown());
@@ -678,4 +681,188 @@ TEST_F(InPlace, AJournalOfAnotherUsersFileIsSettledByWhoeverMayWriteIt)
         EXPECT_TRUE(journals().isEmpty());
         EXPECT_EQ(start(), QString()) << "told once";
     }
+}
+
+namespace {
+
+// A reader's look at var.ini through SettledRead: whether it may read, what it read, and why not.
+struct Reading {
+    bool whole = false;
+    QByteArray bytes;
+    QString why;
+    QList<platform::InterruptedSave> told;
+};
+
+Reading readSettled(const TempFolder& folder, int waitMilliseconds, const std::function<void()>& whileReading = {})
+{
+    Reading reading;
+    platform::SettledRead read;
+    if (read.begin(folder.pathText(Ini), platform::Deadline::in(waitMilliseconds), &reading.told, &reading.why)) {
+        reading.bytes = folder.read(Ini);
+        if (whileReading)
+            whileReading();
+        reading.whole = read.end(&reading.why);
+    }
+    return reading;
+}
+
+} // namespace
+
+// A reader of var.ini never takes what a save left half-written, nor what a save writes in place
+// meanwhile: under the save lock it puts the file back first, as a save does; where the lock
+// cannot be had in time, it reads only a file that nothing shows is being written, and only
+// while it stays so.
+TEST_F(InPlace, AReaderNeverTakesWhatASaveLeftHalfWritten)
+{
+    struct Case {
+        const char* name;
+        bool halfWritten;
+        bool lockHeld;                      // by another save, past the reader's wait
+        std::function<void()> whileReading; // what another program does between the read and its end
+        bool whole;
+    };
+    const auto writeInPlaceMeanwhile = [&] {
+        const int fd = ::open(QFile::encodeName(folder.native(Ini)).constData(), O_WRONLY | O_CLOEXEC);
+        (void)!::pwrite(fd, "X", 1, 12);
+        ::close(fd);
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"half-written, the lock free",           true,  false, {},                    true},
+        {"half-written, the lock held",           true,  true,  {},                    false},
+        {"whole, the lock held",                  false, true,  {},                    true},
+        {"whole, the lock held, written meanwhile", false, true, writeInPlaceMeanwhile, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.native(Ini)); // and the mark a half-written one carries
+        if (c.halfWritten) {
+            ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
+        } else {
+            folder.write(Ini, OldIni);
+        }
+        const QByteArray before = folder.read(Ini);
+        platform::FilePlace place = platform::FilePlace::find(iniShown());
+        platform::SaveLock save;
+        QString error;
+        if (c.lockHeld) {
+            ASSERT_TRUE(save.acquire({&place}, &error)) << qPrintable(error);
+        }
+        const Reading reading = readSettled(folder, 200, c.whileReading);
+        save.release();
+        EXPECT_EQ(reading.whole, c.whole) << qPrintable(reading.why);
+        if (reading.whole) {
+            EXPECT_TRUE(testsupport::sameBytes(reading.bytes, OldIni));
+            EXPECT_EQ(platform::interruptedSavesMessage(reading.told),
+                      c.halfWritten ? QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son "
+                                                        "écriture : son ancien texte a été remis en place.")
+                                          .arg(iniShown())
+                                    : QString());
+        } else {
+            EXPECT_TRUE(reading.why.contains(iniShown())) << qPrintable(reading.why);
+            if (!c.whileReading) {
+                EXPECT_TRUE(reading.why.contains(QString::fromUtf8("un autre enregistrement tient son verrou")))
+                    << qPrintable(reading.why);
+                EXPECT_EQ(folder.read(Ini), before) << "nothing written without the lock";
+            }
+        }
+        QDir(journalFolder.native("dremlin")).removeRecursively();
+    }
+}
+
+// A member of a group who does not own the group's var.ini writes it in place and keeps its
+// journal in his own home: his save cut off, every other user who may write the file sees the
+// file's mark. The owner, who may not read that journal, is refused in words naming him, and
+// reads nothing of the file; root puts it back from that journal and saves over the whole
+// file; the member's next start then finds his journal settled and says nothing.
+TEST_F(InPlace, EveryUserWhoMayWriteAFileSeesWhatAnotherUsersCutOffSaveLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    constexpr uid_t Owner = 1234;
+    constexpr uid_t Member = 1235;
+    constexpr gid_t Group = 2002;
+    const QByteArray folderPath = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(folderPath.constData(), Owner, Group), 0);
+    ASSERT_EQ(::chmod(folderPath.constData(), 02775), 0);
+    folder.write(Ini, OldIni);
+    ASSERT_EQ(::chown(QFile::encodeName(folder.native(Ini)).constData(), Owner, Group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.native(Ini)).constData(), 0664), 0);
+    const QString memberJournals = testsupport::stateHomeOf(Member) + QStringLiteral("/dremlin");
+    testsupport::stateHomeOf(Owner);
+    const auto as = [](uid_t user, const std::function<QString()>& fn) {
+        return testsupport::runInChild([&](int* exitCode) {
+                   if (!testsupport::becomeMember(user, Group)) {
+                       *exitCode = 3;
+                       return QString();
+                   }
+                   return fn();
+               })
+            .text;
+    };
+
+    EXPECT_EQ(as(Member, [&] { return saveCutOff(iniShown(), iniWith("a longer text than before", "changed"),
+                                                 Cut::PartWritten)
+                                          ? QStringLiteral("cut")
+                                          : QString(); }),
+              QStringLiteral("cut"));
+    const QByteArray torn = folder.read(Ini);
+    ASSERT_NE(torn, OldIni);
+    ASSERT_EQ(QDir(memberJournals).entryList(QDir::Files).size(), 1);
+
+    const QString owner = as(Owner, [&] {
+        QString error;
+        const bool saved = lsp::writeSaveFiles(generalSave(folder), &error);
+        return (saved ? QStringLiteral("saved") : error) + QStringLiteral("\n--\n") + readSettled(folder, 0).why;
+    });
+    const QString named = QString::fromUtf8("« %1 » est resté à moitié écrit : un enregistrement de l'utilisateur "
+                                            "« 1235 » a été interrompu pendant qu'il l'écrivait")
+                              .arg(iniShown());
+    const QString remedy = QString::fromUtf8("que vous ne pouvez pas lire. Le prochain démarrage du programme par "
+                                             "l'utilisateur « 1235 », ou son prochain enregistrement de ce fichier, le "
+                                             "remettra en place");
+    const QStringList sides = owner.split(QStringLiteral("\n--\n"));
+    ASSERT_EQ(sides.size(), 2) << qPrintable(owner);
+    for (const QString& side : sides) {
+        EXPECT_TRUE(side.contains(named) && side.contains(remedy)) << qPrintable(side);
+    }
+    EXPECT_EQ(folder.read(Ini), torn) << "the owner neither saves nor puts back";
+
+    testsupport::RecordingPrompter prompter;
+    QString error;
+    ASSERT_TRUE(lsp::writeSaveFiles(generalSave(folder), &error)) << qPrintable(error);
+    EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n"));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.startsWith(
+        QString::fromUtf8("Un enregistrement précédent de « %1 », par l'utilisateur « 1235 », avait été interrompu")
+            .arg(iniShown())))
+        << qPrintable(prompter.messages()[0].text);
+
+    // Root's save replaced the file: the member's journal names a file no longer there, and is
+    // kept for him, as any journal whose file was replaced since; his start puts nothing back.
+    const QString member = as(Member, [&] { return start(); });
+    EXPECT_TRUE(member.contains(QString::fromUtf8("un autre fichier porte maintenant son nom"))) << qPrintable(member);
+    EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n"));
+}
+
+// A member's journal whose file someone else put back and then wrote in place: the file no
+// longer carries the mark that named the journal, so the member's start removes it, telling
+// nothing, rather than call the file changed since.
+TEST_F(InPlace, AJournalWhoseMarkSomeoneElseSettledGoesSilently)
+{
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
+    ASSERT_EQ(journals().size(), 1);
+    {
+        // As another user who read the journal would: the old text back, the mark gone, then a
+        // save of the same length written in place.
+        QFile file(folder.native(Ini));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(::fremovexattr(file.handle(), "user.dremlin.journal"), 0);
+        file.resize(0);
+        file.write(iniWith("twelve CHARS"));
+    }
+    EXPECT_EQ(start(), QString());
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), iniWith("twelve CHARS")));
 }
