@@ -771,6 +771,31 @@ TEST_F(InPlace, AReaderNeverTakesWhatASaveLeftHalfWritten)
     }
 }
 
+// Two pages opened at once after a save was cut off: one puts the file back while the other
+// waits under the lock, and neither reads the half-written text.
+TEST_F(InPlace, TwoReadersAtOnceBothReadTheFileWhole)
+{
+    const testsupport::HangGuard guard(120);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(folder.native(Ini));
+        ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
+        std::vector<pid_t> readers;
+        for (int k = 0; k < 2; ++k) {
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(readSettled(folder, 2000).bytes == OldIni ? 0 : 1);
+            readers.push_back(child);
+        }
+        for (const pid_t child : readers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a reader took other bytes";
+        }
+        EXPECT_TRUE(journals().isEmpty());
+    }
+}
+
 // A member of a group who does not own the group's var.ini writes it in place and keeps its
 // journal in his own home: his save cut off, every other user who may write the file sees the
 // file's mark. The owner, who may not read that journal, is refused in words naming him, and
