@@ -771,6 +771,23 @@ TEST_F(InPlace, AReaderNeverTakesWhatASaveLeftHalfWritten)
     }
 }
 
+// A start that cannot have a file's lock in time says who holds it: a save, or, as here,
+// another program's plain lock on the saves' lock file, with its process.
+TEST_F(InPlace, AStartSaysWhoHoldsTheFileItCouldNotPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(leaveHalfWritten());
+    const int holder = ::open(QFile::encodeName(folder.native(".dremlin-lock")).constData(),
+                              O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const QString told = start();
+    ::close(holder);
+    EXPECT_EQ(told, QString::fromUtf8("L'enregistrement de « %1 » a été interrompu pendant son écriture. Un autre de "
+                                      "vos programmes (processus %2) le tient en ce moment : le prochain "
+                                      "enregistrement de ce fichier le remettra en ordre.")
+                        .arg(iniShown(), QString::number(::getpid())));
+    EXPECT_EQ(journals().size(), 1);
+}
+
 // Two pages opened at once after a save was cut off: one puts the file back while the other
 // waits under the lock, and neither reads the half-written text.
 TEST_F(InPlace, TwoReadersAtOnceBothReadTheFileWhole)
