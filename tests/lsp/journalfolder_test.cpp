@@ -1,4 +1,6 @@
 #include "lsp/lspwriter.h"
+
+#include "filesystems.h"
 #include "platform/fileplace.h"
 #include "platform/interruptedsaves.h"
 #include "platform/textfile.h"
@@ -11,7 +13,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,56 +31,15 @@ const QString Ini = QStringLiteral("var.ini");
 const QByteArray OldIni = "[Var_arm]\r\nx_first=1\r\nx_last=2\r\n";
 const QByteArray LongerIni = "[Var_arm]\r\nx_first=a longer value\r\nx_last=another longer value\r\n";
 
-// A file of the journal folder held (flock) by another process, as a live save or a start that
-// looks at it holds it, until let go; then that process ends a moment later.
-class HeldElsewhere {
-public:
-    HeldElsewhere(const QString& native, int operation, int lingerMilliseconds = 0)
-    {
-        const QByteArray path = QFile::encodeName(native);
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            const char held = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &held, 1);
-            pollfd letGo{release[0], POLLIN, 0};
-            ::poll(&letGo, 1, -1);
-            ::usleep(useconds_t(lingerMilliseconds) * 1000);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char held = 'n';
-        m_held = ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-        m_release = release[1];
-    }
-    HeldElsewhere(const HeldElsewhere&) = delete;
-    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
-    ~HeldElsewhere()
-    {
-        letGo();
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool held() const { return m_held; }
-    void letGo()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        m_release = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_held = false;
-};
+// In the process that holds it (see LockHolder), a lock on a file of the journal folder, alone
+// or shared, as a live save or a start that looks at the file takes it.
+std::function<bool()> lockOn(const QString& native, int operation)
+{
+    return [native, operation] {
+        const int fd = ::open(QFile::encodeName(native).constData(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 && ::flock(fd, operation) == 0;
+    };
+}
 
 class JournalFiles : public ::testing::Test {
 protected:
@@ -145,12 +105,12 @@ TEST_F(JournalFiles, ASaveWaitsForAJournalHeldForAMoment)
         ASSERT_TRUE(cutOffInPlace());
         ASSERT_EQ(entries().size(), 1);
         const testsupport::HangGuard guard(60);
-        HeldElsewhere holder(journals() + u'/' + entries()[0], lock, 300);
-        ASSERT_TRUE(holder.held());
-        // Held until the save is seen waiting for it, and a moment more.
+        const QString journal = journals() + u'/' + entries()[0];
+        lsptest::LockHolder holder(lockOn(journal, lock), journal);
+        // Held until the save is seen waiting for it.
         platform::setLockWaitNotice([&](bool waiting) {
             if (waiting)
-                holder.letGo();
+                holder.release();
         });
 
         testsupport::RecordingPrompter prompter;
@@ -175,11 +135,9 @@ TEST_F(JournalFiles, AStartRemovesAHalfMadeFileOnlyOnceNoOneHoldsIt)
         SCOPED_TRACE(lock == 0 ? "held by no one" : lock == LOCK_EX ? "held alone" : "held shared");
         states.write("dremlin/" + halfMade, "dremlin: the old text of a file written in place");
         ASSERT_EQ(::chmod(QFile::encodeName(journals() + u'/' + halfMade).constData(), 0600), 0);
-        std::optional<HeldElsewhere> holder;
-        if (lock != 0) {
-            holder.emplace(journals() + u'/' + halfMade, lock);
-            ASSERT_TRUE(holder->held());
-        }
+        std::optional<lsptest::LockHolder> holder;
+        if (lock != 0)
+            holder.emplace(lockOn(journals() + u'/' + halfMade, lock), halfMade);
 
         EXPECT_TRUE(platform::recoverInterruptedSaves().isEmpty());
         EXPECT_EQ(entries(), lock == 0 ? QStringList() : QStringList{halfMade});
