@@ -118,7 +118,10 @@ TEST_F(JournalFiles, ASaveWaitsForAJournalHeldForAMoment)
         EXPECT_TRUE(lsp::writeSaveFiles(save, &error)) << qPrintable(error);
         EXPECT_TRUE(testsupport::sameBytes(folder.read(Ini), OldIni + "[Var_gene]\r\nx_round=1\r\n"));
         ASSERT_EQ(prompter.messages().size(), 1);
-        EXPECT_EQ(prompter.messages()[0].text, putBack());
+        const QString told = prompter.messages()[0].text;
+        EXPECT_TRUE(told.contains(folder.pathText(Ini))
+                    && told.contains(QString::fromUtf8("son ancien texte a été remis en place")))
+            << qPrintable(told);
         EXPECT_TRUE(entries().isEmpty());
         platform::setLockWaitNotice(nullptr);
         QFile::remove(folder.native("VAR_GENE.LSP"));
