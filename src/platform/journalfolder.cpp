@@ -202,6 +202,8 @@ bool HeldFile::keep(int folder, const QByteArray& name, const QList<QByteArrayVi
     Fd fd;
     for (int attempt = 0; attempt < 8; ++attempt) {
         fd = Fd(::openat(folder, unfinished.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.ok())
+            runSaveStep(SaveStep::HalfMade);
         struct stat made {};
         if (!fd.ok()
             || (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &made) == 0

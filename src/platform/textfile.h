@@ -346,6 +346,7 @@ enum class SaveStep {
     JournalKept,   // in place: the journals of the files written and synced, before any file is touched
     InPlaceWritten, // in place: every file written and synced, before their names are looked at again
     JournalRead,    // a start has read a journal left behind, before it takes the save lock of its file
+    HalfMade,       // a journal or record made under its name of its own, before its save locks it
 };
 // Test hook: called with each step as a save reaches it.
 void setSaveStepHook(std::function<void(SaveStep)> hook);

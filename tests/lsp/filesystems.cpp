@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,40 @@ BindMount::~BindMount()
 {
     if (m_ok)
         ::umount2(QFile::encodeName(m_target).constData(), MNT_DETACH);
+}
+
+LockHolder::LockHolder(const std::function<bool()>& take, const QString& what)
+{
+    int locked[2];
+    EXPECT_EQ(::pipe(locked), 0);
+    EXPECT_EQ(::pipe(m_release), 0);
+    m_child = ::fork();
+    if (m_child == 0) {
+        ::close(m_release[1]);
+        if (take())
+            (void)!::write(locked[1], "l", 1);
+        char byte;
+        (void)!::read(m_release[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(locked[1]);
+    char byte;
+    EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock on " << qPrintable(what) << " was not taken";
+    ::close(locked[0]);
+    ::close(m_release[0]);
+}
+
+void LockHolder::end(bool kill)
+{
+    if (m_child <= 0)
+        return;
+    if (kill)
+        ::kill(m_child, SIGKILL);
+    else
+        (void)!::write(m_release[1], "r", 1);
+    ::close(m_release[1]);
+    ::waitpid(m_child, nullptr, 0);
+    m_child = 0;
 }
 
 } // namespace lsptest

@@ -1,12 +1,15 @@
 #pragma once
 
 // Real file-system conditions for the writer's tests: a small file system that fills up,
-// a per-process file size limit, a file that cannot be replaced. Each undoes itself.
+// a per-process file size limit, a file that cannot be replaced, a lock another process holds.
+// Each undoes itself.
 
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace lsptest {
 
@@ -54,6 +57,24 @@ public:
 private:
     QString m_target;
     bool m_ok = false;
+};
+
+// A process that holds a lock from construction until release() (or until it is killed).
+// take runs in that process, takes the lock and keeps it: the process ends without cleaning up.
+class LockHolder {
+public:
+    explicit LockHolder(const std::function<bool()>& take, const QString& what);
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() { release(); }
+    void release() { end(false); }
+    void kill() { end(true); }
+
+private:
+    void end(bool kill);
+
+    pid_t m_child = 0;
+    int m_release[2] = {-1, -1};
 };
 
 } // namespace lsptest

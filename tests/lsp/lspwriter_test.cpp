@@ -529,53 +529,7 @@ TEST(SaveFiles, TwoSavesInAFolderTheUserCannotListKeepBothUpdates)
 
 namespace {
 
-// A process that holds a lock from construction until release() (or until it is killed).
-// take runs in that process, takes the lock and keeps it: the process ends without cleaning up.
-class LockHolder {
-public:
-    explicit LockHolder(const std::function<bool()>& take, const QString& what)
-    {
-        int locked[2];
-        EXPECT_EQ(::pipe(locked), 0);
-        EXPECT_EQ(::pipe(m_release), 0);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(m_release[1]);
-            if (take())
-                (void)!::write(locked[1], "l", 1);
-            char byte;
-            (void)!::read(m_release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(locked[1]);
-        char byte;
-        EXPECT_EQ(::read(locked[0], &byte, 1), 1) << "the lock on " << qPrintable(what) << " was not taken";
-        ::close(locked[0]);
-        ::close(m_release[0]);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() { release(); }
-    void release() { end(false); }
-    void kill() { end(true); }
-
-private:
-    void end(bool kill)
-    {
-        if (m_child <= 0)
-            return;
-        if (kill)
-            ::kill(m_child, SIGKILL);
-        else
-            (void)!::write(m_release[1], "r", 1);
-        ::close(m_release[1]);
-        ::waitpid(m_child, nullptr, 0);
-        m_child = 0;
-    }
-
-    pid_t m_child = 0;
-    int m_release[2] = {-1, -1};
-};
+using lsptest::LockHolder;
 
 // Another user's process holding a lock on a file or folder of the test.
 LockHolder otherUsersLock(uid_t user, const QString& native, bool create)
