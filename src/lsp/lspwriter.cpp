@@ -185,7 +185,7 @@ bool writeLocked(const SaveFiles& files, QString* error, SaveState* state, QList
     bool lspInPlace = false;
     const auto write = [&](platform::FileReplacement& replacement, const platform::FilePlace& place,
                            const QList<platform::FilePart>& parts, bool& inPlace) {
-        if (replacement.write(place, parts, error))
+        if (replacement.write(place, parts, error, &record))
             return true;
         inPlace = replacement.mustWriteInPlace();
         return inPlace;
@@ -208,8 +208,8 @@ bool writeLocked(const SaveFiles& files, QString* error, SaveState* state, QList
     }
     // The record of every file the save writes is written while the disk takes the new files,
     // and synced after them, before any has a name or is touched in place: whatever a cut
-    // leaves is in a record. Best kept: without it a cut-off save is still whole file by file,
-    // only not told.
+    // leaves is in a record (a file made with a name is in one from before it is made). Best
+    // kept: without it a cut-off save is still whole file by file, only not told.
     QList<platform::SavedFile> saved;
     for (const auto& [place, replacement, inPlace, oldText, newText] :
          {std::tuple(&ini, &newIni, iniInPlace, &oldIniBytes, QByteArrayView(newIniBytes)),

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/saverecord.h"
 
 #include <QFile>
 
@@ -235,31 +236,54 @@ struct Rights {
     QByteArray list; // empty: none
 };
 
-// What any new file of this user gets in the folder: the umask, or the folder's default
-// access list, as the system itself applies them, learnt from an empty file made for it, so
-// that nothing hangs on /proc and the umask is never changed (umask() would, for a moment,
-// for every thread). Made with no name where the file system allows it; else under probeName
-// and removed at once. Nothing is made over a file found under that name: errno is then EEXIST.
-std::optional<Rights> newFileRights(int folder, const char* probeName)
-{
-    Fd probe(makeUnnamed(folder, 0666));
-    const bool named = !probe.ok() && unnamedRefused(errno);
-    if (named)
-        probe = Fd(::openat(folder, probeName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!probe.ok())
-        return std::nullopt;
+// An empty file made to learn what any new file of this user gets in the folder: the umask, or
+// the folder's default access list, as the system itself applies them, so that nothing hangs on
+// /proc and the umask is never changed (umask() would, for a moment, for every thread). Made
+// with no name where the file system allows it; else under a name, and removed when it goes.
+struct Probe {
+    int folder = -1;
+    Fd fd;
     struct stat info {};
-    std::optional<Rights> rights;
-    if (::fstat(probe.get(), &info) == 0) {
-        if (std::optional<QByteArray> list = accessListOfOpen(probe.get()))
-            rights = Rights{mode_t(info.st_mode & 07777), std::move(*list)};
+    QByteArray name; // where it is, when it has a name
+
+    ~Probe()
+    {
+        // Only the file made here goes: anything under the name since is another program's.
+        if (!name.isEmpty() && nameLeadsTo(folder, name.constData(), info))
+            ::unlinkat(folder, name.constData(), 0);
     }
-    const int errorNumber = errno;
-    // Only the file made here goes: anything under the name since is another program's.
-    if (named && nameLeadsTo(folder, probeName, info))
-        ::unlinkat(folder, probeName, 0);
-    errno = errorNumber;
-    return rights;
+    // Nothing is made over a file found under the name: errno is then EEXIST.
+    bool make(int in, const QByteArray& named)
+    {
+        folder = in;
+        fd = Fd(makeUnnamed(folder, 0666));
+        if (!fd.ok() && unnamedRefused(errno)) {
+            fd = Fd(::openat(folder, named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (fd.ok())
+                name = named;
+        }
+        return fd.ok() && ::fstat(fd.get(), &info) == 0;
+    }
+    std::optional<Rights> rights() const
+    {
+        std::optional<QByteArray> list = accessListOfOpen(fd.get());
+        return list ? std::optional(Rights{mode_t(info.st_mode & 07777), std::move(*list)}) : std::nullopt;
+    }
+};
+
+// Gives a file a second name in its folder in place of its first, never over a file found
+// there (errno EEXIST).
+bool renameNoReplace(int folder, const char* from, const char* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name can be given only where none is.
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return false;
+    ::unlinkat(folder, from, 0);
+    return true;
 }
 
 // The new file given this mode and this access list, or none: one the folder hands down to
@@ -354,14 +378,16 @@ bool FileReplacement::restore(QString* reason)
 void FileReplacement::discard()
 {
     // A named new file not yet in place goes, while its name still leads to it.
-    if (m_pending && m_named && nameLeadsTo(m_folder.get(), m_temporary.constData(), m_placed))
-        ::unlinkat(m_folder.get(), m_temporary.constData(), 0);
+    const char* named = (m_madeAs.isEmpty() ? m_temporary : m_madeAs).constData();
+    if (m_pending && m_named && nameLeadsTo(m_folder.get(), named, m_placed))
+        ::unlinkat(m_folder.get(), named, 0);
     m_fd.reset();
     m_pending = false;
     m_named = false;
+    m_madeAs.clear();
 }
 
-bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts, QString* error)
+bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts, QString* error, SaveRecord* record)
 {
     discard();
     finish();
@@ -422,15 +448,42 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     int fd = nameable ? makeUnnamed(m_folder.get(), m_replaces ? 0600 : 0666) : -1;
     // Named from the start where it could not be named later, or where none is made without one.
     m_named = !nameable || (fd < 0 && unnamedRefused(errno));
-    if (m_named)
-        fd = ::openat(m_folder.get(), m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString notMade = say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
+                                "The temporary file “%1” could not be created in the folder “%2”")
+                                .arg(fromSystemBytes(m_temporary), place.folderShown());
+    const QString noRights = say("Le nouveau fichier ne peut pas recevoir les droits d'un nouveau fichier de ce dossier",
+                                 "The new file cannot be given the permissions of a new file in this folder");
+    // A file in the way of a name the save gives is told, never removed.
+    const auto inTheWay = [&](const QByteArray& name, int errorNumber, const QString& what) {
+        if (errorNumber == EEXIST && ::fstatat(m_folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return occupied(name, there);
+        return failed(errorNumber, what);
+    };
+    // A file made with a name is made first under one that only the save's record knows, given
+    // there before the file is made, and takes a name anyone may know only once the record says
+    // which file it is: whatever a save cut off leaves is then provably its own, and goes (see
+    // SaveRecord::making). Without a record it is made under its temporary name at once.
+    SavedFile made;
+    if (m_named && record) {
+        const QByteArray word = randomName({});
+        made.place = &place;
+        made.temporaryName = m_temporary;
+        made.madeAs = m_temporary + '.' + word;
+        made.probeMadeAs = m_replaces ? QByteArray() : m_name + ".dremlin-mode." + word;
+        made.made = false;
+        if (record->making(made))
+            m_madeAs = made.madeAs;
+    }
+    if (m_named) {
+        const QByteArray& named = m_madeAs.isEmpty() ? m_temporary : m_madeAs;
+        fd = ::openat(m_folder.get(), named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
         const int errorNumber = errno;
         m_named = false;
+        m_madeAs.clear();
         m_mustWriteInPlace = m_replaces && (errorNumber == EACCES || errorNumber == EPERM);
-        return failed(errorNumber, say("Le fichier temporaire « %1 » n'a pas pu être créé dans le dossier « %2 »",
-                                       "The temporary file “%1” could not be created in the folder “%2”")
-                                       .arg(fromSystemBytes(m_temporary), place.folderShown()));
+        return failed(errorNumber, notMade);
     }
     m_fd = Fd(fd);
     m_pending = true;
@@ -438,25 +491,56 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
         g_newFileMadeHook(fd);
     if (::fstat(fd, &m_placed) != 0)
         return failed(errno, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
-    // An administrator's save must not take a user's settings away from them, nor a user's
-    // save give a group's file to that user alone: where the new file cannot be what the old
-    // one was, the old one is written where it is.
-    if (m_replaces && !takeOver(fd, old)) {
-        discard();
-        m_mustWriteInPlace = true;
-        return fail(error, pathText,
-                    say("Le nouveau fichier ne peut pas recevoir le propriétaire, le groupe ou les droits de l'ancien.",
-                        "The new file cannot be given the old one's owner, group or permissions."));
-    }
-    // A new file made with a name was made 0600: it takes what any new file gets here.
-    if (!m_replaces && m_named) {
-        const QByteArray probe = m_name + ".dremlin-mode";
-        const std::optional<Rights> rights = newFileRights(m_folder.get(), probe.constData());
-        if (!rights && errno == EEXIST && ::fstatat(m_folder.get(), probe.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-            return occupied(probe, there);
-        if (!rights || !giveRights(fd, *rights))
-            return failed(errno, say("Le nouveau fichier ne peut pas recevoir les droits d'un nouveau fichier de ce dossier",
-                                     "The new file cannot be given the permissions of a new file in this folder"));
+    {
+        // A new file made with a name is made 0600: it takes what any new file gets here, as an
+        // empty file made beside it shows.
+        const QByteArray probeName = m_name + ".dremlin-mode";
+        Probe probe;
+        if (!m_replaces && m_named) {
+            if (!probe.make(m_folder.get(), m_madeAs.isEmpty() ? probeName : made.probeMadeAs))
+                return inTheWay(probeName, errno, noRights);
+            if (!probe.name.isEmpty())
+                runSaveStep(SaveStep::ProbeMade);
+        }
+        if (!m_madeAs.isEmpty()) {
+            made.made = true;
+            made.newFile = m_placed;
+            made.unnamed = fd;
+            made.probe = probe.name.isEmpty() ? -1 : probe.fd.get();
+            made.probeFile = probe.info;
+            if (probe.name.isEmpty())
+                made.probeMadeAs.clear();
+            if (!record->making(made)) {
+                const int errorNumber = errno;
+                return failed(errorNumber, say("L'enregistrement n'a pas pu être noté dans « %1 »",
+                                               "The save could not be recorded in “%1”")
+                                               .arg(journalFolderPath()));
+            }
+            if (!renameNoReplace(m_folder.get(), m_madeAs.constData(), m_temporary.constData()))
+                return inTheWay(m_temporary, errno, notMade);
+            m_madeAs.clear();
+            if (!probe.name.isEmpty()) {
+                if (!renameNoReplace(m_folder.get(), probe.name.constData(), probeName.constData()))
+                    return inTheWay(probeName, errno, noRights);
+                probe.name = probeName;
+            }
+            runSaveStep(SaveStep::NewFileNamed);
+        }
+        // An administrator's save must not take a user's settings away from them, nor a user's
+        // save give a group's file to that user alone: where the new file cannot be what the old
+        // one was, the old one is written where it is.
+        if (m_replaces && !takeOver(fd, old)) {
+            discard();
+            m_mustWriteInPlace = true;
+            return fail(error, pathText,
+                        say("Le nouveau fichier ne peut pas recevoir le propriétaire, le groupe ou les droits de l'ancien.",
+                            "The new file cannot be given the old one's owner, group or permissions."));
+        }
+        if (!m_replaces && m_named) {
+            const std::optional<Rights> rights = probe.rights();
+            if (!rights || !giveRights(fd, *rights))
+                return failed(errno, noRights);
+        }
     }
     if (g_newFileHook)
         g_newFileHook(fd);
@@ -547,17 +631,8 @@ bool FileReplacement::commit(QString* error)
     const char* temporary = m_temporary.constData();
     const char* name = m_name.constData();
     if (!m_replaces) {
-        if (::renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) != 0) {
-            const int errorNumber = errno;
-            if (errorNumber == EEXIST)
-                return moved();
-            if (errorNumber != EINVAL && errorNumber != ENOSYS)
-                return refused(errorNumber);
-            // A file system without the flag: a second name can be given only where none is.
-            if (::linkat(folder, temporary, folder, name, 0) != 0)
-                return errno == EEXIST ? moved() : refused(errno);
-            ::unlinkat(folder, temporary, 0);
-        }
+        if (!renameNoReplace(folder, temporary, name))
+            return errno == EEXIST ? moved() : refused(errno);
         return placed();
     }
     // The new file and the name trade places in one step; what then holds the temporary name

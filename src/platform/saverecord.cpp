@@ -6,8 +6,10 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace platform {
@@ -19,8 +21,11 @@ namespace {
 const QByteArray Heading = "dremlin: the files a save writes, renamed or in place\n";
 // What the saves before in-place files were recorded wrote: the same lines, renamed files only.
 const QByteArray RenamedOnlyHeading = "dremlin: the files a save puts in place by renaming\n";
+// What saves keep of the files they make with a name, while they make them.
+const QByteArray MakingHeading = "dremlin: the files a save makes under names only it knows\n";
 const QByteArray Suffix = ".record";
 const QByteArray TemporarySuffix = ".dremlin-new";
+const QByteArray ProbeSuffix = ".dremlin-mode";
 const QByteArray InPlace = "in place";
 
 // A record fits in this: a path, percent-encoded, takes a few KiB at the most.
@@ -29,6 +34,28 @@ constexpr qsizetype RecordLimit = 64 * 1024;
 constexpr qint64 TextLimit = 256ll * 1024 * 1024;
 
 const QByteArrayList Keys = {"file", "replaces", "old file", "new file", "temporary"};
+const QByteArrayList MakingKeys = {"file", "new file", "temporary", "made as", "probe", "probe made as"};
+
+// The word a save adds to a name to make it one only its record knows (see randomName).
+bool isSavesWord(QByteArrayView word)
+{
+    const auto inWord = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+    return !word.isEmpty() && word.size() <= 13 && std::all_of(word.begin(), word.end(), inWord);
+}
+
+// Removes what a save left under a name in the folder where own, given its identity and state,
+// proves it the save's: only a regular file of one name.
+void removeIfOwn(int folder, const QByteArray& name,
+                 const std::function<bool(const QByteArray& identity, const struct stat&)>& own)
+{
+    struct stat left {};
+    if (name.isEmpty() || ::fstatat(folder, name.constData(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode)
+        || left.st_nlink != 1)
+        return;
+    const QByteArray identity = identityAt(folder, name, left);
+    if (!identity.isEmpty() && own(identity, left))
+        ::unlinkat(folder, name.constData(), 0);
+}
 
 // A text as a record knows it: its size and digest, after the file's identity.
 QByteArray textKnownBy(const QByteArray& identity, QByteArrayView text)
@@ -113,6 +140,46 @@ bool SaveRecord::keep(const QList<SavedFile>& files)
     return m_file.keep(folder.release(), "record-" + randomName(Suffix), {text}, false);
 }
 
+bool SaveRecord::sync()
+{
+    if (!m_file.sync())
+        return false;
+    m_making.remove();
+    return true;
+}
+
+bool SaveRecord::making(const SavedFile& file)
+{
+    // Known by their descriptors: no one else may know their names yet.
+    const QByteArray newFile = file.made ? identityAt(file.unnamed, {}, file.newFile) : QByteArray();
+    const QByteArray probe = file.probe >= 0 ? identityAt(file.probe, {}, file.probeFile) : QByteArray();
+    if ((file.made && newFile.isEmpty()) || (file.probe >= 0 && probe.isEmpty()))
+        return false;
+    const QByteArray lines = "file: " + encodedName(toSystemBytes(file.place->pathText())) + "\nnew file: " + newFile
+                             + "\ntemporary: " + encodedName(file.temporaryName) + "\nmade as: "
+                             + encodedName(file.madeAs) + "\nprobe: " + probe
+                             + "\nprobe made as: " + encodedName(file.probeMadeAs) + '\n';
+    std::vector<std::pair<const FilePlace*, QByteArray>> made = m_made;
+    const auto same = std::find_if(made.begin(), made.end(), [&](const auto& entry) { return entry.first == file.place; });
+    if (same != made.end())
+        same->second = lines;
+    else
+        made.emplace_back(file.place, lines);
+    QByteArray text = MakingHeading;
+    for (const auto& entry : made)
+        text += entry.second;
+    text += '\n';
+    // The one kept before goes only once this one is on the disk.
+    Fd folder = openJournalFolder(true, nullptr);
+    HeldFile next;
+    if (!folder.ok() || !next.keep(folder.release(), "record-" + randomName(Suffix), {text}))
+        return false;
+    m_making.remove();
+    m_making = std::move(next);
+    m_made = std::move(made);
+    return true;
+}
+
 bool isRecordName(const QByteArray& name)
 {
     return name.endsWith(Suffix);
@@ -137,31 +204,55 @@ LeftFile readRecord(int folder, const QByteArray& name, LeftRecord* record, Inte
     QByteArray text;
     if (info.st_size > RecordLimit || !readAt(record->file.fd.get(), 0, info.st_size, &text))
         return unreadable(incomplete);
-    const QByteArray& heading = text.startsWith(RenamedOnlyHeading) ? RenamedOnlyHeading : Heading;
+    record->making = text.startsWith(MakingHeading);
+    const QByteArray& heading = record->making                     ? MakingHeading
+                                : text.startsWith(RenamedOnlyHeading) ? RenamedOnlyHeading
+                                                                      : Heading;
+    const QByteArrayList& keys = record->making ? MakingKeys : Keys;
     if (!text.startsWith(heading) || text.size() < heading.size() + 2 || !text.endsWith("\n\n"))
         return unreadable(incomplete);
     const std::optional<QByteArrayList> values =
-        valuesOf(QByteArrayView(text).sliced(heading.size(), text.size() - heading.size() - 2), Keys, true);
+        valuesOf(QByteArrayView(text).sliced(heading.size(), text.size() - heading.size() - 2), keys, true);
     if (!values)
         return unreadable(incomplete);
-    for (qsizetype i = 0; i < values->size(); i += Keys.size()) {
-        const QByteArray& replaces = (*values)[i + 1];
-        if (replaces != "yes" && replaces != "no" && replaces != InPlace)
-            return unreadable(incomplete);
-        const RecordedFile file{fromSystemBytes(QByteArray::fromPercentEncoding((*values)[i])),
-                                replaces != "no",
-                                replaces == InPlace,
-                                (*values)[i + 2],
-                                (*values)[i + 3],
-                                QByteArray::fromPercentEncoding((*values)[i + 4])};
+    for (qsizetype i = 0; i < values->size(); i += keys.size()) {
+        const auto value = [&](qsizetype key) { return (*values)[i + key]; };
+        const auto name = [&](qsizetype key) { return QByteArray::fromPercentEncoding(value(key)); };
+        RecordedFile file;
+        file.pathText = fromSystemBytes(name(0));
+        if (record->making) {
+            file.newFile = value(1);
+            file.temporaryName = name(2);
+            file.madeAs = name(3);
+            file.probe = value(4);
+            file.probeMadeAs = name(5);
+        } else {
+            const QByteArray& replaces = value(1);
+            if (replaces != "yes" && replaces != "no" && replaces != InPlace)
+                return unreadable(incomplete);
+            file.replaces = replaces != "no";
+            file.inPlace = replaces == InPlace;
+            file.oldFile = value(2);
+            file.newFile = value(3);
+            file.temporaryName = name(4);
+        }
         FilePlace place = FilePlace::find(file.pathText);
-        // Only what a save makes is ever removed: its temporary name beside the file it names.
+        // Only what a save makes is ever removed: its temporary name beside the file it names, and
+        // what it made with a name, under that name or the probe's followed by one word of its own.
         const QByteArray expected = file.inPlace ? QByteArray() : place.name() + TemporarySuffix;
-        if (place.found() && file.temporaryName != expected) {
+        const QByteArray word = file.madeAs.mid(expected.size() + 1);
+        std::optional<QByteArray> wrong;
+        if (file.temporaryName != expected)
+            wrong = file.temporaryName;
+        else if (record->making && (file.madeAs != expected + '.' + word || !isSavesWord(word)))
+            wrong = file.madeAs;
+        else if (!file.probeMadeAs.isEmpty() && file.probeMadeAs != place.name() + ProbeSuffix + '.' + word)
+            wrong = file.probeMadeAs;
+        if (place.found() && wrong) {
             return unreadable(say("il nomme « %1 » comme fichier temporaire de « %2 », ce que le programme ne fait "
                                   "jamais",
                                   "it names “%1” as the temporary file of “%2”, which the program never does")
-                                  .arg(fromSystemBytes(file.temporaryName), messagePath(file.pathText)));
+                                  .arg(fromSystemBytes(*wrong), messagePath(file.pathText)));
         }
         record->files.append(file);
         record->places.push_back(std::move(place));
@@ -179,7 +270,9 @@ bool settleRecord(int folder, const LeftRecord& record, InterruptedSave* found)
         if (!place.found())
             continue;
         std::optional<bool> isNew;
-        if (file.inPlace) {
+        if (record.making) {
+            // Cut off before its files were whole: none of them is in place.
+        } else if (file.inPlace) {
             const std::optional<RecordedText> oldText = recordedText(file.oldFile);
             const std::optional<RecordedText> newText = recordedText(file.newFile);
             // A text the save left as it was agrees with whatever the others hold.
@@ -199,14 +292,21 @@ bool settleRecord(int folder, const LeftRecord& record, InterruptedSave* found)
         anyOld = anyOld || isNew == false;
         if (file.inPlace)
             continue;
-        struct stat aside {};
-        const char* temporary = file.temporaryName.constData();
-        if (::fstatat(place.folder(), temporary, &aside, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(aside.st_mode)
-            || aside.st_nlink != 1)
-            continue;
-        const QByteArray left = identityAt(place.folder(), file.temporaryName, aside);
-        if (!left.isEmpty() && (left == file.newFile || (file.replaces && left == file.oldFile)))
-            ::unlinkat(place.folder(), temporary, 0);
+        const int at = place.folder();
+        removeIfOwn(at, file.temporaryName, [&](const QByteArray& left, const struct stat&) {
+            return left == file.newFile || (file.replaces && left == file.oldFile);
+        });
+        // Under a name only the save knew: before its record could say which file is there, no
+        // one else could have made it (another user's stays all the same).
+        const auto madeThere = [](const QByteArray& recorded) {
+            return [recorded](const QByteArray& left, const struct stat& info) {
+                return recorded.isEmpty() ? info.st_uid == ::geteuid() : left == recorded;
+            };
+        };
+        removeIfOwn(at, file.madeAs, madeThere(file.newFile));
+        removeIfOwn(at, file.probeMadeAs, madeThere(file.probe));
+        if (!file.probeMadeAs.isEmpty() && !file.probe.isEmpty())
+            removeIfOwn(at, place.name() + ProbeSuffix, madeThere(file.probe));
     }
     if (nameLeadsTo(folder, record.name.constData(), record.file.info)) {
         ::unlinkat(folder, record.name.constData(), 0);

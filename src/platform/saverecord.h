@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -26,8 +27,16 @@ struct SavedFile {
     struct stat oldFile {};   // that file
     struct stat newFile {};   // the new file (renamed)
     QByteArray temporaryName; // in the same folder (renamed)
-    int unnamed = -1;         // the new file, open, while it has no name yet (renamed)
+    int unnamed = -1;         // the new file, open, while it has no name yet, or only madeAs (renamed)
     bool inPlace = false;
+    // Made with a name (see SaveRecord::making): the names only the save knows that the new file
+    // and the empty file that shows its rights are made under first, in the same folder; whether
+    // the new file is made yet, and that empty file, open, once made under probeMadeAs.
+    QByteArray madeAs;
+    QByteArray probeMadeAs;
+    bool made = true;
+    int probe = -1;
+    struct stat probeFile {};
     QByteArrayView oldText;   // the file's whole text before and after (in place)
     QByteArrayView newText;
 };
@@ -49,12 +58,26 @@ public:
     // first file is named or written in place. Best effort: false when it cannot be kept (the
     // save goes on without it).
     bool keep(const QList<SavedFile>& files);
-    bool sync() { return m_file.sync(); }
+    // Makes the record kept durable; what making kept goes then.
+    bool sync();
     // Once every file is in place and the folders synced.
-    void remove() { m_file.remove(); }
+    void remove()
+    {
+        m_file.remove();
+        m_making.remove();
+    }
+    // A file the save makes with a name anyone may know (where it cannot be made with none), kept
+    // beside the others made so, synced: first before it is made, with the names only the save
+    // knows that it and the empty file that shows its rights are made under; then, once they are
+    // made, with which files they are, before they take their public names. Whatever a cut
+    // leaves under either name is then the save's own, and goes; nothing is told of it. False
+    // when it cannot be kept: the last one kept stays.
+    bool making(const SavedFile& file);
 
 private:
     HeldFile m_file;
+    HeldFile m_making;
+    std::vector<std::pair<const FilePlace*, QByteArray>> m_made; // the lines of each file making kept
 };
 
 // One file of a record left behind.
@@ -65,11 +88,17 @@ struct RecordedFile {
     QByteArray oldFile; // renamed: the identity; in place: the identity, the size and the digest
     QByteArray newFile;
     QByteArray temporaryName;
+    // Made with a name (see SaveRecord::making): where the new file was made first, and the
+    // empty file that shows its rights, with its identity (empty: not made yet when recorded).
+    QByteArray madeAs;
+    QByteArray probeMadeAs;
+    QByteArray probe;
 };
 
 // A record left in the journal folder, read, and the places of its files found.
 struct LeftRecord {
     QByteArray name;
+    bool making = false; // of files being made (SaveRecord::making)
     LeftBehind file;
     QList<RecordedFile> files;
     std::vector<FilePlace> places;
@@ -82,8 +111,10 @@ LeftFile readRecord(int folder, const QByteArray& name, LeftRecord* record, Inte
 // What a record becomes, with the save locks of its files held and the record itself taken
 // (takeLeftBehind): each name leads to the save's new file or text, its old one, or another;
 // what the save left under a temporary name, provably its own (the old or the new file, one
-// name), goes; anything else there stays. Then the record goes. Whether its files disagree
-// (some new, some old), to be told.
+// name), goes; anything else there stays. So does what it made under a name only it knew: the
+// file recorded there, or, where the record could not yet say which file it is, the user's own
+// file there. Then the record goes. Whether its files disagree (some new, some old), to be
+// told; never for files that were being made.
 bool settleRecord(int folder, const LeftRecord& record, InterruptedSave* found);
 
 } // namespace platform

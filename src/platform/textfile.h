@@ -20,6 +20,8 @@
 
 namespace platform {
 
+class SaveRecord;
+
 // Every file the program reads or writes is 8-bit Windows-1252 text. The five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the matching C1 code
 // points, so decoding never fails and those code points encode back to the same bytes.
@@ -109,8 +111,10 @@ bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* 
 // the file's name followed by ".dremlin-mode" where that one cannot be made without a name
 // either). It takes the file's name followed by ".dremlin-new" on its way into place, and the
 // replaced file is kept under that name until the save is done. Nothing found under either
-// name is ever removed: the save is refused, naming it. An uncommitted replacement removes its
-// new file when discarded or destroyed.
+// name is ever removed: the save is refused, naming it. A save's files made with a name are
+// made first under names only its record knows, and take those two names only once it says
+// which files they are (see SaveRecord::making), so that what a cut leaves is provably the
+// save's own. An uncommitted replacement removes its new file when discarded or destroyed.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -123,8 +127,9 @@ public:
     bool prepare(const FilePlace& place, const QList<FilePart>& parts, QString* error);
     // prepare in two steps, so that a caller replacing several files has the disk write them
     // all at once: write sends the parts, laid end to end, and starts their way to the disk;
-    // sync waits until they are there. Only a synced replacement can be committed.
-    bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error);
+    // sync waits until they are there. Only a synced replacement can be committed. With the
+    // save's record, the files it makes with a name are recorded there before they are made.
+    bool write(const FilePlace& place, const QList<FilePart>& parts, QString* error, SaveRecord* record = nullptr);
     bool sync(QString* error);
     // Gives the synced new file the temporary name (the commit does, when it has none yet), so
     // that a caller can record the new files first and then rename them one after the other
@@ -163,6 +168,7 @@ private:
     Fd m_folder; // the place's folder
     QByteArray m_name;
     QByteArray m_temporary;
+    QByteArray m_madeAs;       // the name only the record knows, while the new file has it
     Fd m_fd;                   // the new file, until it has a name and is synced
     bool m_named = false;      // the new file has the temporary name
     bool m_pending = false;    // the new file is not in place yet
@@ -347,6 +353,10 @@ enum class SaveStep {
     InPlaceWritten, // in place: every file written and synced, before their names are looked at again
     JournalRead,    // a start has read a journal left behind, before it takes the save lock of its file
     HalfMade,       // a journal or record made under its name of its own, before its save locks it
+    ProbeMade,      // a new file made with a name: the empty file that shows its rights made with a name
+                    // too, before the record says which file either is
+    NewFileNamed,   // a new file made with a name recorded, and under its temporary name (that empty file
+                    // under its own), before it is given its rights
 };
 // Test hook: called with each step as a save reaches it.
 void setSaveStepHook(std::function<void(SaveStep)> hook);

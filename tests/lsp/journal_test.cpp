@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <fcntl.h>
@@ -413,9 +415,172 @@ TEST(SaveRecord, ASaveCutOffBetweenFilesWrittenInPlaceIsTold)
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
 }
 
+namespace {
+
+// Where a save whose file system makes no file without a name is killed, while it makes its files.
+enum class Cut {
+    Never,
+    NewFileMade,  // var.ini's new file just made, before it has its rights
+    ProbeMade,    // the empty file that shows var.ini's rights just made
+    Named,        // both under their names anyone may know
+    Rights,       // var.ini's new file given its rights, the empty file gone
+    LspMade,      // the LSP file's new file just made, var.ini's written
+    Written,      // both written, before either is put in place
+};
+
+lsp::SaveFiles newSettings(const TempFolder& folder)
+{
+    return {folder.pathText(Lsp),
+            {QStringLiteral("(setq x \"new\")")},
+            folder.pathText(Ini),
+            {{QStringLiteral("Var_arm"), QStringLiteral("x"), QStringLiteral("new")}}};
+}
+
+// The save of newSettings in a child process on a file system that makes no file without a name,
+// killed where said; whether it was killed.
+bool saveCut(const TempFolder& folder, Cut cut)
+{
+    return testsupport::runInChild([&](int*) {
+               platform::setUnnamedFiles(false);
+               int made = 0;
+               const auto killIf = [](bool now) {
+                   if (now)
+                       ::raise(SIGKILL);
+               };
+               platform::setNewFileMadeHook([&](int) {
+                   ++made;
+                   killIf((cut == Cut::NewFileMade && made == 1) || (cut == Cut::LspMade && made == 2));
+               });
+               platform::setNewFileHook([&](int) { killIf(cut == Cut::Rights); });
+               platform::setSaveStepHook([&](platform::SaveStep step) {
+                   killIf((cut == Cut::ProbeMade && step == platform::SaveStep::ProbeMade)
+                          || (cut == Cut::Named && step == platform::SaveStep::NewFileNamed)
+                          || (cut == Cut::Written && step == platform::SaveStep::Written));
+               });
+               QString error;
+               lsp::writeSaveFiles(newSettings(folder), &error);
+               return error;
+           })
+        .killed;
+}
+
+// The entries of the folder whose names begin so.
+QStringList entriesStarting(const TempFolder& folder, const QString& start)
+{
+    return folder.entries().filter(QRegularExpression(u'^' + QRegularExpression::escape(start)));
+}
+
+} // namespace
+
+// A save killed while it makes its files with a name (on a file system that makes none without
+// one), however far it got, leaves nothing that the next start or the next save does not prove
+// its own and remove, so the next save goes through; what it did not make stays, in the next
+// save's way: a file planted by hand or by another user under a name the save gives, one given
+// another name, another user's under a name only the save knew.
+TEST(SaveRecord, AFirstSaveKilledWhileMakingItsFilesLeavesNothingOfItsOwnInTheWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's files need root";
+    TempFolder states;
+    const testsupport::ScopedEnv stateHome("XDG_STATE_HOME", states.path());
+    const QString newName = Ini + QStringLiteral(".dremlin-new");
+    const QString probeName = Ini + QStringLiteral(".dremlin-mode");
+    const uid_t other = 1234;
+    // Each plant gives the names that must stay.
+    const auto planted = [](const TempFolder& folder, const QString& name, uid_t owner) {
+        QFile::remove(folder.native(name));
+        folder.write(name, "planted");
+        EXPECT_EQ(::chown(QFile::encodeName(folder.native(name)).constData(), owner, owner), 0);
+        return QStringList{name};
+    };
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool bySave; // settled by the next save, with no start before it
+        std::function<QStringList(const TempFolder&)> plant;
+        QString refusedOver; // what the next save is refused over; empty: it goes through
+    };
+    const auto nothing = [](const TempFolder&) { return QStringList(); };
+    // clang-format off
+    const Case cases[] = {
+        {"the new file just made",                    Cut::NewFileMade, false, nothing, {}},
+        {"the new file just made, by the next save",  Cut::NewFileMade, true,  nothing, {}},
+        {"the probe just made",                       Cut::ProbeMade,   false, nothing, {}},
+        {"the probe just made, by the next save",     Cut::ProbeMade,   true,  nothing, {}},
+        {"both named",                                Cut::Named,       false, nothing, {}},
+        {"both named, by the next save",              Cut::Named,       true,  nothing, {}},
+        {"the new file given its rights",             Cut::Rights,      false, nothing, {}},
+        {"the LSP file's just made",                  Cut::LspMade,     false, nothing, {}},
+        {"both written",                              Cut::Written,     false, nothing, {}},
+        {"a probe's name planted by hand",            Cut::Never,       false,
+         [&](const TempFolder& f) { return planted(f, probeName, 0); }, probeName},
+        {"a temporary name planted by another user",  Cut::Never,       false,
+         [&](const TempFolder& f) { return planted(f, newName, other); }, newName},
+        {"the new file just made, its temporary name planted since", Cut::NewFileMade, false,
+         [&](const TempFolder& f) { return planted(f, newName, 0); }, newName},
+        {"both named, the probe's name another user's since", Cut::Named, false,
+         [&](const TempFolder& f) { return planted(f, probeName, other); }, probeName},
+        {"both named, the new file given another name since", Cut::Named, true,
+         [&](const TempFolder& f) {
+             const QByteArray from = QFile::encodeName(f.native(newName));
+             EXPECT_EQ(::link(from.constData(), QFile::encodeName(f.native("kept")).constData()), 0);
+             return QStringList{"kept", newName};
+         }, newName},
+        {"the probe just made, another user's under its name since", Cut::ProbeMade, false,
+         [&](const TempFolder& f) {
+             const QStringList made = entriesStarting(f, probeName + u'.');
+             EXPECT_EQ(made.size(), 1);
+             return made.isEmpty() ? made : planted(f, made[0], other);
+         }, {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.cut != Cut::Never) {
+            ASSERT_TRUE(saveCut(folder, c.cut));
+            EXPECT_FALSE(entriesStarting(folder, Ini + u'.').isEmpty()) << "the save left its files";
+        }
+        const QStringList left = c.plant(folder);
+        QMap<QString, QByteArray> leftBytes;
+        for (const QString& name : left)
+            leftBytes[name] = folder.read(name);
+
+        if (!c.bySave) {
+            EXPECT_EQ(start(), QString());
+        }
+        platform::setUnnamedFiles(false);
+        testsupport::RecordingPrompter prompter;
+        QString error;
+        const bool saved = lsp::writeSaveFiles(newSettings(folder), &error);
+        platform::setUnnamedFiles(true);
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        if (c.refusedOver.isEmpty()) {
+            EXPECT_TRUE(saved) << qPrintable(error);
+            EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx=new\r\n");
+            EXPECT_EQ(folder.read(Lsp), "(setq x \"new\")\r\n");
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(error.contains(folder.pathText(c.refusedOver))
+                        && error.contains(QString::fromUtf8("occupe le nom du fichier temporaire")))
+                << qPrintable(error);
+        }
+        QStringList expected = left;
+        if (saved)
+            expected << Ini << Lsp;
+        expected.sort();
+        EXPECT_EQ(folder.entries(), expected);
+        for (const QString& name : left) {
+            EXPECT_EQ(folder.read(name), leftBytes[name]) << qPrintable(name);
+        }
+        EXPECT_TRUE(states.entries("dremlin").isEmpty()) << "the records go";
+    }
+}
+
 // A record names only the temporary names a save gives, beside the files it names: one that
 // names anything else (the file itself, another file of the save, a file of another folder)
-// is kept and told, and the file it names is left alone.
+// is kept and told, and the file it names is left alone. So is one of files being made that
+// names anything but a save's temporary name or probe's followed by a word of its own.
 TEST(SaveRecord, ARecordNamingAnythingButASavesTemporaryNameIsKeptAndTold)
 {
     TempFolder states;
@@ -423,36 +588,52 @@ TEST(SaveRecord, ARecordNamingAnythingButASavesTemporaryNameIsKeptAndTold)
     TempFolder folder;
     struct Case {
         const char* name;
-        QByteArray from; // the temporary name as the save recorded it
+        QByteArray from; // the line of the temporary name as the save recorded it (its start)
         QByteArray to;   // as the record names it instead
+        Cut cut = Cut::Never; // a save making its files, killed there; never: one killed between them
     };
     // clang-format off
     const Case cases[] = {
-        {"var.ini itself",          "var.ini.dremlin-new",     "var.ini"},
-        {"the LSP file",            "VAR_ARM.LSP.dremlin-new", "VAR_ARM.LSP"},
-        {"another folder's file",   "VAR_ARM.LSP.dremlin-new", "..%2Fother%2FVAR_ARM.LSP"},
+        {"var.ini itself",          "temporary: var.ini.dremlin-new",     "temporary: var.ini"},
+        {"the LSP file",            "temporary: VAR_ARM.LSP.dremlin-new", "temporary: VAR_ARM.LSP"},
+        {"another folder's file",   "temporary: VAR_ARM.LSP.dremlin-new", "temporary: ..%2Fother%2FVAR_ARM.LSP"},
+        {"made as var.ini itself",  "made as: var.ini.dremlin-new.",      "made as: var.ini",            Cut::NewFileMade},
+        {"made as the LSP file",    "made as: var.ini.dremlin-new.",      "made as: VAR_ARM.LSP",        Cut::NewFileMade},
+        {"the probe made as var.ini", "probe made as: var.ini.dremlin-mode.", "probe made as: var.ini",  Cut::ProbeMade},
+        {"the probe made as under another word", "probe made as: var.ini.dremlin-mode.",
+         "probe made as: var.ini.dremlin-mode.other", Cut::ProbeMade},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.write(Ini, "[Var_arm]\r\nx=old\r\n");
-        folder.write(Lsp, "(setq x \"old\")\r\n");
-        ASSERT_TRUE(saveKilled(folder, Killed::BetweenItsFiles));
+        if (c.cut == Cut::Never) {
+            folder.write(Ini, "[Var_arm]\r\nx=old\r\n");
+            folder.write(Lsp, "(setq x \"old\")\r\n");
+            ASSERT_TRUE(saveKilled(folder, Killed::BetweenItsFiles));
+        } else {
+            // A first save's record, and then files of someone's that a misread record would take.
+            ASSERT_TRUE(saveCut(folder, c.cut));
+            folder.write(Ini, "[Var_arm]\r\nx=someone's\r\n");
+            folder.write(Lsp, "(setq x \"someone's\")\r\n");
+        }
         const QStringList records = states.entries("dremlin");
         ASSERT_EQ(records.size(), 1);
         const QString record = states.native("dremlin/" + records[0]);
         QByteArray text = states.read("dremlin/" + records[0]);
-        ASSERT_TRUE(text.contains("temporary: " + c.from + '\n'));
-        text.replace("temporary: " + c.from + '\n', "temporary: " + c.to + '\n');
+        const qsizetype from = text.indexOf('\n' + c.from);
+        ASSERT_GE(from, 0);
+        text.replace(from + 1, text.indexOf('\n', from + 1) - from - 1, c.to);
         states.write("dremlin/" + records[0], text);
         const QByteArray ini = folder.read(Ini);
         const QByteArray lsp = folder.read(Lsp);
+        const QStringList entries = folder.entries();
 
         const QString told = start();
         EXPECT_TRUE(told.contains(record) && told.contains(QString::fromUtf8("ce que le programme ne fait jamais")))
             << qPrintable(told);
         EXPECT_EQ(folder.read(Ini), ini);
         EXPECT_EQ(folder.read(Lsp), lsp);
+        EXPECT_EQ(folder.entries(), entries);
         EXPECT_EQ(states.entries("dremlin"), records) << "the record is kept";
         QFile::remove(record);
         for (const QString& name : folder.entries())
