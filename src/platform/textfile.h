@@ -224,7 +224,10 @@ bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString
 // write in place, or that it must write in place (a folder that takes no new file). The
 // locks of a killed save go with its process; what it left (a lock file, a journal, a record)
 // stays, for whoever takes the lock next: a file's journal and record are taken only under the
-// save lock of that file (see interruptedsaves.h). A lock held elsewhere is waited for until
+// save lock of that file (see interruptedsaves.h). Another user's lock file that no process
+// holds, as the system's table of locks tells, is replaced by one of the saving user's where
+// they may take it away, and refused as a leftover, naming who may delete it, where not; where
+// the table cannot be read, it counts as held. A lock held elsewhere is waited for until
 // the deadline (the wait notice tells the window); then acquire fails with error set to a
 // message in the program's language that says who holds it when that can be told. A lock that
 // cannot be had at all refuses the save: it never goes on unlocked.
