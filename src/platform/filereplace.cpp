@@ -438,6 +438,11 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
         g_newFileMadeHook(fd);
     if (::fstat(fd, &m_placed) != 0)
         return failed(errno, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
+    // The administrator's first file in a user's folder is that user's, as the save's lock file
+    // there is: the user saves over it later. A change of owner leaves its mode and access list.
+    const struct stat& folderInfo = place.folderInfo();
+    if (!m_replaces && ::geteuid() == 0 && folderInfo.st_uid != 0)
+        (void)::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
     // An administrator's save must not take a user's settings away from them, nor a user's
     // save give a group's file to that user alone: where the new file cannot be what the old
     // one was, the old one is written where it is.

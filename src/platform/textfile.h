@@ -107,10 +107,11 @@ bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* 
 // folder's default access list): made with no name, it is made with that; made with a name,
 // it is made 0600 and then given what an empty file made beside it for the purpose got (under
 // the file's name followed by ".dremlin-mode" where that one cannot be made without a name
-// either). It takes the file's name followed by ".dremlin-new" on its way into place, and the
-// replaced file is kept under that name until the save is done. Nothing found under either
-// name is ever removed: the save is refused, naming it. An uncommitted replacement removes its
-// new file when discarded or destroyed.
+// either). One the administrator makes in another user's folder is given that folder's owner
+// and group as well, before its first byte. It takes the file's name followed by ".dremlin-new"
+// on its way into place, and the replaced file is kept under that name until the save is done.
+// Nothing found under either name is ever removed: the save is refused, naming it. An
+// uncommitted replacement removes its new file when discarded or destroyed.
 class FileReplacement {
 public:
     FileReplacement() = default;

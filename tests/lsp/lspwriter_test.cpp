@@ -2170,3 +2170,51 @@ TEST(SaveFiles, ALeftoverLockFileReplacedIsNeverHeldByTwoSaves)
         EXPECT_EQ(folder.entries(), QStringList{Ini});
     }
 }
+
+// The administrator's first save into a user's folder makes var.ini and the LSP file that
+// user's, with the folder's group, and the mode the umask gives, whether the files are made
+// with no name or not, and when only the LSP file is new: the user saves over them later.
+TEST(SaveFiles, TheAdministratorsFirstSaveLeavesItsFilesToTheFoldersUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an administrator's save needs root";
+    const Someone user{folderOwner, 2001};
+    struct Case {
+        const char* name;
+        bool unnamedFiles;
+        bool iniThere;
+    };
+    const Case cases[] = {
+        {"an empty folder", true, false},
+        {"an empty folder, no file without a name", false, false},
+        {"only the LSP file new", true, true},
+        {"only the LSP file new, no file without a name", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        own(folder.path(), user.user, user.group, 0755);
+        if (c.iniThere) {
+            folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+            own(folder.native(Ini), user.user, user.group, 0644);
+        }
+        const mode_t previous = ::umask(027);
+        platform::setUnnamedFiles(c.unnamedFiles);
+        QString error;
+        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        platform::setUnnamedFiles(true);
+        ::umask(previous);
+        for (const QString& name : {Ini, Lsp}) {
+            SCOPED_TRACE(qPrintable(name));
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder.native(name)).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, user.user);
+            EXPECT_EQ(info.st_gid, user.group);
+            EXPECT_EQ(info.st_mode & 07777, name == Ini && c.iniThere ? 0644u : 0640u);
+        }
+        EXPECT_TRUE(saveInChildAs(becoming(user), sectionSave(folder, Lsp, "Var_arm", 2), &error)) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=2\r\n");
+        EXPECT_EQ(folder.read(Lsp), "(setq x_round 2)\r\n");
+        EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+    }
+}
