@@ -118,15 +118,20 @@ QString userName(uid_t user)
     return QString::number(user);
 }
 
-QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move)
+bool mayRemove(const FilePlace& place, const struct stat& file)
 {
     const struct stat& folder = place.folderInfo();
     const uid_t me = ::geteuid();
-    const bool mayRemove = ::faccessat(place.folder(), ".", W_OK | X_OK, AT_EACCESS) == 0
-                           && (!(folder.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || folder.st_uid == me);
+    return ::faccessat(place.folder(), ".", W_OK | X_OK, AT_EACCESS) == 0
+           && (!(folder.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || folder.st_uid == me);
+}
+
+QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move)
+{
+    const bool removable = mayRemove(place, file);
     if (!move)
-        return mayRemove ? say("supprimez-le", "delete it") : say("faites-le supprimer", "have it deleted");
-    return mayRemove ? say("déplacez-le ou supprimez-le", "move it or delete it")
+        return removable ? say("supprimez-le", "delete it") : say("faites-le supprimer", "have it deleted");
+    return removable ? say("déplacez-le ou supprimez-le", "move it or delete it")
                      : say("faites-le déplacer ou supprimer", "have it moved or deleted");
 }
 

@@ -29,6 +29,9 @@ QByteArrayList entriesOf(int folder);
 bool fail(QString* error, const QString& pathText, const QString& reason);
 // A user's name, or their number when the system knows no name for it.
 QString userName(uid_t user);
+// Whether the running user may take the file away from the place's folder: the folder writable
+// to them, and, in a sticky folder, the file or the folder theirs.
+bool mayRemove(const FilePlace& place, const struct stat& file);
 // What the user is asked to do with a file in the save's way in the place's folder: done
 // themselves where they may remove it from there, asked of someone who may where they may not.
 QString moveOrDelete(const FilePlace& place, const struct stat& file, bool move = true);

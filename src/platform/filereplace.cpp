@@ -492,6 +492,12 @@ bool FileReplacement::write(const FilePlace& place, const QList<FilePart>& parts
     if (::fstat(fd, &m_placed) != 0)
         return failed(errno, say("Le fichier temporaire ne peut pas être examiné", "The temporary file cannot be examined"));
     {
+        // The administrator's first file in a user's folder is that user's, as the save's lock
+        // file there is: the user saves over it later. A change of owner leaves its mode and
+        // access list.
+        const struct stat& folderInfo = place.folderInfo();
+        if (!m_replaces && ::geteuid() == 0 && folderInfo.st_uid != 0)
+            (void)::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
         // A new file made with a name is made 0600: it takes what any new file gets here, as an
         // empty file made beside it shows.
         const QByteArray probeName = m_name + ".dremlin-mode";

@@ -35,9 +35,11 @@ constexpr char LockName[] = ".dremlin-lock";
 // holds the file without it is some other program.
 constexpr off_t SaveMark = off_t(1) << 62;
 
-// What the system's table of locks tells of a file: the process that holds it locked, and
-// whether a save marked it as its own.
+// What the system's table of locks tells of a file: whether anything holds it, the process
+// that holds it locked, and whether a save marked it as its own.
 struct LockTable {
+    bool known = false; // the table could be read
+    bool held = false;  // some process holds it locked, or a save marked it (shown whoever holds it)
     pid_t holder = 0;
     uid_t user = 0; // the holder's
     bool save = false;
@@ -49,6 +51,7 @@ LockTable locksOn(const struct stat& file)
     FILE* locks = std::fopen("/proc/locks", "re");
     if (!locks)
         return table;
+    table.known = true;
     char line[256];
     while (std::fgets(line, sizeof line, locks)) {
         char kind[16] = {};
@@ -62,7 +65,9 @@ LockTable locksOn(const struct stat& file)
             continue;
         const std::string_view type(kind);
         if (type == "OFDLCK" && from == SaveMark)
-            table.save = true;
+            table.save = table.held = true;
+        if (type == "FLOCK")
+            table.held = true;
         struct stat process {};
         const QByteArray proc = "/proc/" + QByteArray::number(pid);
         if (type == "FLOCK" && pid > 0 && !table.holder && ::stat(proc.constData(), &process) == 0) {
@@ -75,7 +80,8 @@ LockTable locksOn(const struct stat& file)
 }
 
 struct Attempt {
-    enum { Locked, Busy, Again, NoLockFile, NoFile, Failed } result = Failed;
+    // Leftover: another user's lock file that no process holds, which this one may not replace.
+    enum { Locked, Busy, Again, Leftover, NoLockFile, NoFile, Failed } result = Failed;
     Fd fd;
     bool lockFile = true; // the folder's lock file, or the save's own file
     bool notOurs = false; // a lock file of another user, which this one may not take
@@ -161,45 +167,59 @@ void lockOpened(Attempt& attempt, Fd opened, const FilePlace& place, const char*
     attempt.fd = std::move(opened);
 }
 
-// A new lock file, 0600, already its folder's user's when the administrator makes it: it is
-// made under another name and only then put under the lock's, so that an administrator's save
-// killed at any point never leaves the user a lock file they cannot take. Anything under that
-// other name that is not an empty file (what such a killed save leaves) is refused, naming it.
-Fd createLockFile(const FilePlace& place, int* errorNumber, QString* refusal)
+constexpr int Create = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A new lock file made under another name than the lock's, 0600, already its folder's user's
+// when the administrator makes it, so that it is put under the lock's name as it will stay.
+// Anything under that other name that is not an empty file (what a save killed at that point
+// leaves) is refused, naming it.
+Fd makeAside(const FilePlace& place, const char* name, int* errorNumber, QString* refusal)
 {
-    constexpr int Create = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int folder = place.folder();
-    const uid_t folderOwner = place.folderInfo().st_uid;
-    if (::geteuid() != 0 || folderOwner == 0) {
-        Fd fd(::openat(folder, LockName, Create, 0600));
-        *errorNumber = errno;
-        return fd;
-    }
-    constexpr char Making[] = ".dremlin-lock-new";
-    Fd fd(::openat(folder, Making, Create, 0600));
+    Fd fd(::openat(folder, name, Create, 0600));
     if (!fd.ok() && errno == EEXIST) {
         struct stat there {};
-        if (::fstatat(folder, Making, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!S_ISREG(there.st_mode) || there.st_size != 0 || there.st_nlink != 1) {
                 *refusal = say("« %1 » occupe le nom que prend le verrou des enregistrements avant d'être mis en "
                                "place, et n'est pas un fichier vide laissé par un enregistrement ; il appartient à "
                                "l'utilisateur « %2 » : %3.",
                                "“%1” takes the name the saves' lock has before it is put in place, and is no empty "
                                "file left by a save; it belongs to the user “%2”: %3.")
-                               .arg(lockShown(place, Making), userName(there.st_uid), moveOrDelete(place, there));
+                               .arg(lockShown(place, name), userName(there.st_uid), moveOrDelete(place, there));
                 return Fd();
             }
-            if (nameLeadsTo(folder, Making, there))
-                ::unlinkat(folder, Making, 0);
+            if (nameLeadsTo(folder, name, there))
+                ::unlinkat(folder, name, 0);
         }
-        fd = Fd(::openat(folder, Making, Create, 0600));
+        fd = Fd(::openat(folder, name, Create, 0600));
     }
     if (!fd.ok()) {
         *errorNumber = errno;
         return fd;
     }
     runSaveStep(SaveStep::LockFileMade);
-    (void)::fchown(fd.get(), folderOwner, place.folderInfo().st_gid);
+    const uid_t folderOwner = place.folderInfo().st_uid;
+    if (::geteuid() == 0 && folderOwner != 0)
+        (void)::fchown(fd.get(), folderOwner, place.folderInfo().st_gid);
+    return fd;
+}
+
+// A new lock file under the lock's name where it has none. The administrator's is made aside
+// and only then put under the lock's name, so that an administrator's save killed at any point
+// never leaves the user a lock file they cannot take.
+Fd createLockFile(const FilePlace& place, int* errorNumber, QString* refusal)
+{
+    const int folder = place.folder();
+    if (::geteuid() != 0 || place.folderInfo().st_uid == 0) {
+        Fd fd(::openat(folder, LockName, Create, 0600));
+        *errorNumber = errno;
+        return fd;
+    }
+    constexpr char Making[] = ".dremlin-lock-new";
+    Fd fd = makeAside(place, Making, errorNumber, refusal);
+    if (!fd.ok())
+        return fd;
     struct stat made {};
     (void)::fstat(fd.get(), &made);
     if (::renameat2(folder, Making, folder, LockName, RENAME_NOREPLACE) != 0) {
@@ -213,6 +233,88 @@ Fd createLockFile(const FilePlace& place, int* errorNumber, QString* refusal)
             ::unlinkat(folder, Making, 0);
     }
     return fd;
+}
+
+// Another user's lock file that no process holds, where this user may take it away: replaced
+// by a new one of this save's own, never taking the name from a save that holds its file. The
+// new file, locked, is made under a name of this process's and traded for the leftover in one
+// step, only while the lock's name leads to it. The leftover is then looked at again: a save
+// of its user that locked it meanwhile may believe it holds the folder (it checked the name
+// before the trade), so the two are traded back and the lock is held; anything else the trade
+// found under the lock's name goes back too. Without the right to make a file there or to
+// trade names, the leftover stays, and is told as such.
+void replaceLeftover(Attempt& attempt, const FilePlace& place, QString* error)
+{
+    const int folder = place.folder();
+    const struct stat leftover = attempt.file;
+    attempt.result = Attempt::Leftover;
+    if (!mayRemove(place, leftover))
+        return;
+    const QByteArray aside = LockName + ('-' + QByteArray::number(::getpid()));
+    const char* asideName = aside.constData();
+    int errorNumber = 0;
+    QString refusal;
+    Fd made = makeAside(place, asideName, &errorNumber, &refusal);
+    if (!made.ok()) {
+        if (refusal.isEmpty() && (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS))
+            return;
+        attempt.result = Attempt::Failed;
+        fail(error, place.pathText(), refusal.isEmpty() ? noLockFile(place, errorNumber) : refusal);
+        return;
+    }
+    Attempt mine;
+    (void)::fstat(made.get(), &mine.file);
+    lockOpened(mine, std::move(made), place, asideName, error);
+    const auto dropMine = [&] {
+        if (nameLeadsTo(folder, asideName, mine.file))
+            ::unlinkat(folder, asideName, 0);
+    };
+    if (mine.result != Attempt::Locked || !nameLeadsTo(folder, LockName, leftover)) {
+        dropMine();
+        attempt.result = mine.result == Attempt::Failed ? Attempt::Failed : Attempt::Again;
+        return;
+    }
+    if (::renameat2(folder, asideName, folder, LockName, RENAME_EXCHANGE) != 0) {
+        const int tradeError = errno;
+        dropMine();
+        // A sticky folder, or a disk that cannot trade two names.
+        const bool refused =
+            tradeError == EPERM || tradeError == EACCES || tradeError == EINVAL || tradeError == ENOSYS;
+        attempt.result = refused ? Attempt::Leftover : Attempt::Again;
+        return;
+    }
+    struct stat traded {};
+    const bool tradedLeftover = ::fstatat(folder, asideName, &traded, AT_SYMLINK_NOFOLLOW) == 0
+                                && sameFile(traded, leftover);
+    const LockTable table = tradedLeftover ? locksOn(leftover) : LockTable();
+    if (table.known && !table.held) {
+        if (nameLeadsTo(folder, asideName, leftover))
+            ::unlinkat(folder, asideName, 0);
+        // Another save's trade may hold the name for a moment: looked at again on the next turn.
+        if (nameLeadsTo(folder, LockName, mine.file))
+            attempt = std::move(mine);
+        else
+            attempt.result = Attempt::Again;
+        return;
+    }
+    // Traded back while the lock's name leads to this save's file: another save's trade that
+    // holds it for a moment gives it back at once. A name gone meanwhile was removed by the save
+    // that held what the trade put aside, as it ended: that goes too.
+    for (int turn = 0; turn < 100; ++turn) {
+        struct stat there {};
+        if (nameLeadsTo(folder, LockName, mine.file)) {
+            if (::renameat2(folder, asideName, folder, LockName, RENAME_EXCHANGE) == 0)
+                break;
+        } else if (::fstatat(folder, LockName, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+            if (nameLeadsTo(folder, asideName, traded))
+                ::unlinkat(folder, asideName, 0);
+            break;
+        }
+        const timespec pause{0, 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    dropMine();
+    attempt.result = tradedLeftover ? Attempt::Busy : Attempt::Again;
 }
 
 Attempt tryLockFile(const FilePlace& place, QString* error)
@@ -281,10 +383,15 @@ Attempt tryLockFile(const FilePlace& place, QString* error)
                           "this program's lock. It belongs to the user “%2”: %3.")
                           .arg(lockShown(place), owner, moveOrDelete(place, file)));
     }
-    // Another user's file under the name could be locked by that user at any time.
+    // Another user's file under the name could be locked by that user at any time. One that
+    // no process holds (a save's lock file is empty) is what a save killed before its end left,
+    // and stops no one; where the table of locks cannot be read, no one can tell: it is held.
     if (file.st_uid != me && !(me == 0 && file.st_uid == place.folderInfo().st_uid)) {
         attempt.result = Attempt::Busy;
         attempt.notOurs = true;
+        const LockTable table = locksOn(file);
+        if (table.known && !table.held && file.st_size == 0)
+            replaceLeftover(attempt, place, error);
         return attempt;
     }
     const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(there.get());
@@ -384,6 +491,30 @@ QString busyReason(const FilePlace& place, const Attempt& attempt, qint64 waited
         .arg(place.folderShown(), seconds);
 }
 
+// The refusal of another user's lock file that no process holds, where this user may not
+// replace it: what it is, and who may take it away.
+QString leftoverReason(const FilePlace& place, const struct stat& file)
+{
+    const uid_t folderOwner = place.folderInfo().st_uid;
+    const QString owner = userName(file.st_uid);
+    const QString remedy =
+        mayRemove(place, file) ? say("Supprimez-le, puis réessayez.", "Delete it, then try again.")
+        : folderOwner == file.st_uid || folderOwner == 0
+            ? say("Son propriétaire « %1 » ou un administrateur peut le supprimer ; réessayez ensuite.",
+                  "Its owner “%1” or an administrator may delete it; then try again.")
+                  .arg(owner)
+            : say("Son propriétaire « %1 », le propriétaire du dossier « %2 » ou un administrateur peut le "
+                  "supprimer ; réessayez ensuite.",
+                  "Its owner “%1”, the folder's owner “%2” or an administrator may delete it; then try again.")
+                  .arg(owner, userName(folderOwner));
+    return say("Le verrou des enregistrements « %1 » est un reste d'un enregistrement interrompu ; il appartient à "
+               "l'utilisateur « %2 » et aucun programme ne le tient, mais vous ne pouvez pas le remplacer dans ce "
+               "dossier. %3",
+               "The saves' lock “%1” is left over from an interrupted save; it belongs to the user “%2” and no "
+               "program holds it, but you may not replace it in this folder. %3")
+        .arg(lockShown(place), owner, remedy);
+}
+
 qint64 milliseconds()
 {
     timespec now{};
@@ -480,8 +611,22 @@ bool SaveLock::acquire(const QList<FilePlace*>& places, QString* error, const De
     // Tries until locked, refused, or out of time, a name that keeps changing included; the
     // notice is told at every turn of the wait, so that the window can answer meanwhile.
     const auto lock = [&](const FilePlace& place, const std::function<Attempt()>& attemptOn) -> Attempt {
+        std::optional<struct stat> leftover; // seen with no holder at the last turn
         for (int turn = 0;; ++turn) {
             Attempt attempt = attemptOn();
+            // The lock file a save is just making has no holder for a moment: a leftover is
+            // told only once seen so twice, a pause apart.
+            if (attempt.result == Attempt::Leftover) {
+                if (leftover && sameFile(*leftover, attempt.file)) {
+                    fail(error, place.pathText(), leftoverReason(place, attempt.file));
+                    attempt.result = Attempt::Failed;
+                    return attempt;
+                }
+                leftover = attempt.file;
+                attempt.result = Attempt::Busy;
+            } else {
+                leftover.reset();
+            }
             if (attempt.result == Attempt::Locked) {
                 m_held.push_back({std::move(attempt.fd), Fd(duplicate(place.folder())), attempt.lockFile});
                 return attempt;

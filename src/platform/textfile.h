@@ -109,12 +109,14 @@ bool replaceFile(const FilePlace& place, const QList<FilePart>& parts, QString* 
 // folder's default access list): made with no name, it is made with that; made with a name,
 // it is made 0600 and then given what an empty file made beside it for the purpose got (under
 // the file's name followed by ".dremlin-mode" where that one cannot be made without a name
-// either). It takes the file's name followed by ".dremlin-new" on its way into place, and the
-// replaced file is kept under that name until the save is done. Nothing found under either
-// name is ever removed: the save is refused, naming it. A save's files made with a name are
-// made first under names only its record knows, and take those two names only once it says
-// which files they are (see SaveRecord::making), so that what a cut leaves is provably the
-// save's own. An uncommitted replacement removes its new file when discarded or destroyed.
+// either). One the administrator makes in another user's folder is given that folder's owner
+// and group as well, before its first byte. It takes the file's name followed by ".dremlin-new"
+// on its way into place, and the replaced file is kept under that name until the save is done.
+// Nothing found under either name is ever removed: the save is refused, naming it. A save's
+// files made with a name are made first under names only its record knows, and take those two
+// names only once it says which files they are (see SaveRecord::making), so that what a cut
+// leaves is provably the save's own. An uncommitted replacement removes its new file when
+// discarded or destroyed.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -230,7 +232,10 @@ bool checkDistinctFiles(const FilePlace& first, const FilePlace& second, QString
 // write in place, or that it must write in place (a folder that takes no new file). The
 // locks of a killed save go with its process; what it left (a lock file, a journal, a record)
 // stays, for whoever takes the lock next: a file's journal and record are taken only under the
-// save lock of that file (see interruptedsaves.h). A lock held elsewhere is waited for until
+// save lock of that file (see interruptedsaves.h). Another user's lock file that no process
+// holds, as the system's table of locks tells, is replaced by one of the saving user's where
+// they may take it away, and refused as a leftover, naming who may delete it, where not; where
+// the table cannot be read, it counts as held. A lock held elsewhere is waited for until
 // the deadline (the wait notice tells the window); then acquire fails with error set to a
 // message in the program's language that says who holds it when that can be told. A lock that
 // cannot be had at all refuses the save: it never goes on unlocked.

@@ -7,6 +7,7 @@
 #include "support/core/coresupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <csignal>
@@ -741,24 +742,30 @@ ino_t inodeOf(const QString& native)
 // Saves as a user the folder's permissions apply to: as root, in a child process that has
 // become user 65534 (who then owns the folder and its files); otherwise as this process.
 // state, when given, is what the save left on disk.
-// A save in a child process that has become someone else first.
+// A save in a child process that has become someone else first; waited, when given, tells
+// whether it waited for the lock.
 bool saveInChildAs(const std::function<bool()>& become, const lsp::SaveFiles& files, QString* error,
-                   lsp::SaveState* state = nullptr)
+                   lsp::SaveState* state = nullptr, bool* waited = nullptr)
 {
+    constexpr int Waited = 100;
     const testsupport::ChildRun run = testsupport::runInChild([&](int* exitCode) {
         if (!become()) {
             *exitCode = 3;
             return QString();
         }
+        bool childWaited = false;
+        platform::setLockWaitNotice([&](bool waiting) { childWaited = childWaited || waiting; });
         QString childError;
         lsp::SaveState childState = lsp::SaveState::NothingWritten;
         lsp::writeSaveFiles(files, &childError, &childState);
-        *exitCode = 10 + int(childState);
+        *exitCode = 10 + int(childState) + (childWaited ? Waited : 0);
         return childError;
     });
     *error = run.text;
     EXPECT_TRUE(run.exitCode >= 10) << "the child could not save";
-    const auto childState = lsp::SaveState(run.exitCode - 10);
+    if (waited)
+        *waited = run.exitCode >= Waited;
+    const auto childState = lsp::SaveState(run.exitCode % Waited - 10);
     if (state)
         *state = childState;
     return childState == lsp::SaveState::BothWritten;
@@ -1451,6 +1458,16 @@ bool hideProc()
            && ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0;
 }
 
+// Whether hideProc works here, tried in a child process.
+bool procCanBeHidden()
+{
+    const pid_t trial = ::fork();
+    if (trial == 0)
+        ::_exit(hideProc() ? 0 : 1);
+    int status = 0;
+    return ::waitpid(trial, &status, 0) == trial && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct Someone {
     uid_t user;
     gid_t group;
@@ -1631,16 +1648,11 @@ TEST(SaveFiles, AFirstSaveGivesWhatAnyNewFileGetsThere)
     // clang-format on
     const QString anyNewFile = QStringLiteral("any new file");
     const auto mode = [](const struct stat& info) { return QString::number(info.st_mode & 07777, 8); };
-    const pid_t trial = ::fork();
-    if (trial == 0)
-        ::_exit(hideProc() ? 0 : 1);
-    int trialStatus = 0;
-    const bool procCanBeHidden = ::waitpid(trial, &trialStatus, 0) == trial && WIFEXITED(trialStatus)
-                                 && WEXITSTATUS(trialStatus) == 0;
+    const bool procHides = procCanBeHidden();
     QStringList passedOver;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.proc && !procCanBeHidden) {
+        if (!c.proc && !procHides) {
             passedOver << c.name;
             continue;
         }
@@ -1795,4 +1807,368 @@ TEST(SaveFiles, ALockFileBeingRemovedIsWaitedFor)
     EXPECT_TRUE(removed);
     EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
     EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+}
+
+// ---- A lock file no process holds -----------------------------------------------------------
+
+namespace {
+
+// The group folder of the owner, where the members of staff save: var.ini is the owner's and
+// the group's, so that a member writes it in place.
+const uid_t folderOwner = 1234;
+const Someone leftBy{1235, 2001}, member{1236, 2001}, administrator{0, 0};
+
+void makeGroupFolder(const TempFolder& folder, mode_t mode)
+{
+    folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+    own(folder.path(), folderOwner, leftBy.group, mode);
+    own(folder.native(Ini), folderOwner, leftBy.group, 0664);
+}
+
+// The empty lock file a save of the user left, which no process holds.
+void leaveLockFile(const TempFolder& folder, uid_t user)
+{
+    folder.write(".dremlin-lock", "");
+    own(folder.native(".dremlin-lock"), user, leftBy.group, 0600);
+}
+
+std::function<bool()> becoming(Someone who, bool withProc = true)
+{
+    return [=] { return (withProc || hideProc()) && (who.user == 0 || becomeMember(who.user, who.group)); };
+}
+
+// Another process taking the save lock of a file as someone else. It may stop at a step of its
+// way, the first time it reaches it, until let go; it tells whether it took the lock, then
+// holds it until released, and releases it as a save does at its end.
+class LockTaker {
+public:
+    LockTaker(Someone who, const QString& pathText, std::optional<platform::SaveStep> stopAt = std::nullopt)
+    {
+        int toParent[2], toChild[2];
+        EXPECT_EQ(::pipe(toParent), 0);
+        EXPECT_EQ(::pipe(toChild), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            const auto tell = [&](char byte) { (void)!::write(toParent[1], &byte, 1); };
+            const auto wait = [&] {
+                char byte;
+                (void)!::read(toChild[0], &byte, 1);
+            };
+            bool stopped = false;
+            platform::setSaveStepHook([&](platform::SaveStep step) {
+                if (stopAt && step == *stopAt && !std::exchange(stopped, true)) {
+                    tell('s');
+                    wait();
+                }
+            });
+            const bool became = becoming(who)();
+            QString error;
+            platform::FilePlace place = platform::FilePlace::find(pathText);
+            platform::SaveLock lock;
+            tell(became && lock.acquire({&place}, &error) ? 'y' : 'n');
+            wait();
+            lock.release();
+            ::_exit(0);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        m_fromChild = toParent[0];
+        m_toChild = toChild[1];
+    }
+    LockTaker(const LockTaker&) = delete;
+    LockTaker& operator=(const LockTaker&) = delete;
+    ~LockTaker() { release(); }
+
+    // Waits until it stopped at its step; false when it got through without reaching it.
+    bool stopped()
+    {
+        m_told = next();
+        return m_told == 's';
+    }
+    // Lets it go on where it stopped; whether it took the lock.
+    bool took()
+    {
+        if (m_told == 's' || m_told == 0) {
+            if (m_told == 's')
+                (void)!::write(m_toChild, "g", 1);
+            m_told = next();
+        }
+        return m_told == 'y';
+    }
+    void release()
+    {
+        if (m_child <= 0)
+            return;
+        (void)!::write(m_toChild, "r", 1);
+        ::close(m_toChild);
+        ::close(m_fromChild);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+
+private:
+    char next()
+    {
+        char byte = 0;
+        EXPECT_EQ(::read(m_fromChild, &byte, 1), 1) << "the lock taker ended";
+        return byte;
+    }
+
+    pid_t m_child = 0;
+    int m_fromChild = -1;
+    int m_toChild = -1;
+    char m_told = 0;
+};
+
+} // namespace
+
+// A member's save killed while it held the lock leaves its lock file in the group's folder:
+// another member's save (or the administrator's) takes its place at once, without waiting, and
+// leaves nothing behind. A lock file a member's save does hold, or one no one can tell is held
+// (no table of locks to read), is waited for and refused as before.
+TEST(SaveFiles, ALockFileNoProcessHoldsStopsNoOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    const LockWait shortWait(400);
+    enum Left { Killed, Planted, UnderWay };
+    struct Case {
+        const char* name;
+        Left left;
+        Someone saver;
+        bool proc;
+        bool saved;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a member's save killed as it held the lock",         Killed,   member,        true,  true},
+        {"a member's lock file left behind",                   Planted,  member,        true,  true},
+        {"a member's lock file left behind, the administrator", Planted, administrator, true,  true},
+        {"a member's save under way",                          UnderWay, member,        true,  false},
+        {"a member's lock file left behind, no table of locks", Planted, member,        false, false},
+    };
+    // clang-format on
+    const bool procHides = procCanBeHidden();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.proc && !procHides)
+            continue;
+        TempFolder folder;
+        makeGroupFolder(folder, 02775);
+        std::optional<LockTaker> underWay;
+        if (c.left == Killed) {
+            const testsupport::ChildRun run = testsupport::runInChild([&](int*) {
+                if (becomeMember(leftBy.user, leftBy.group)) {
+                    platform::setSaveStepHook([](platform::SaveStep step) {
+                        if (step == platform::SaveStep::Locked)
+                            ::raise(SIGKILL);
+                    });
+                    QString error;
+                    lsp::writeSaveFiles(sectionSave(folder, Lsp, "Var_arm", 9), &error);
+                }
+                return QString();
+            });
+            ASSERT_TRUE(run.killed);
+        } else if (c.left == Planted) {
+            leaveLockFile(folder, leftBy.user);
+        } else {
+            underWay.emplace(leftBy, folder.pathText(Ini));
+            ASSERT_TRUE(underWay->took());
+        }
+        ASSERT_EQ(folder.entries(), (QStringList{".dremlin-lock", Ini}));
+        struct stat left {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.native(".dremlin-lock")).constData(), &left), 0);
+        EXPECT_EQ(left.st_uid, leftBy.user);
+
+        QString error;
+        bool waited = false;
+        EXPECT_EQ(saveInChildAs(becoming(c.saver, c.proc), sectionSave(folder, Lsp, "Var_arm", 1), &error, nullptr,
+                                &waited),
+                  c.saved)
+            << qPrintable(error);
+        if (c.saved) {
+            EXPECT_FALSE(waited) << "the save waited for a lock file no process holds";
+            EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=1\r\n");
+            EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+        } else {
+            EXPECT_TRUE(waited);
+            EXPECT_TRUE(error.contains(QStringLiteral("Le verrou des enregistrements « %1 » appartient à l'utilisateur "
+                                                      "« 1235 », pas à vous : il n'a pas été libéré en")
+                                           .arg(folder.pathText(".dremlin-lock"))))
+                << qPrintable(error);
+            EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+            EXPECT_EQ(folder.entries(), (QStringList{".dremlin-lock", Ini}));
+            EXPECT_EQ(inodeOf(folder.native(".dremlin-lock")), left.st_ino);
+        }
+    }
+    if (!procHides)
+        GTEST_SKIP() << "no right to hide /proc here; the case without a table of locks was passed over";
+}
+
+// Where the saver may not take another user's leftover lock file away (a sticky folder, or
+// one that takes no new file from them), the save is refused at once, saying what the file is,
+// whose, and who may delete it; the file stays.
+TEST(SaveFiles, ALeftoverLockFileTheSaverMayNotReplaceIsToldAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t leftover; // whose lock file it is
+        const char* whoMay;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a sticky group folder",                  03775, leftBy.user,
+         "Son propriétaire « 1235 », le propriétaire du dossier « 1234 » ou un administrateur peut le supprimer"},
+        {"the folder owner's own, sticky",         03775, folderOwner,
+         "Son propriétaire « 1234 » ou un administrateur peut le supprimer"},
+        {"a folder that takes no new file from them", 02755, leftBy.user,
+         "Son propriétaire « 1235 », le propriétaire du dossier « 1234 » ou un administrateur peut le supprimer"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        makeGroupFolder(folder, c.folderMode);
+        leaveLockFile(folder, c.leftover);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        EXPECT_FALSE(saveInChildAs(becoming(member), sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_LT(timer.elapsed(), 2500) << "the save waited as for a lock held";
+        EXPECT_TRUE(error.contains(QStringLiteral("Le verrou des enregistrements « %1 » est un reste d'un "
+                                                  "enregistrement interrompu ; il appartient à l'utilisateur « %2 » et "
+                                                  "aucun programme ne le tient")
+                                       .arg(folder.pathText(".dremlin-lock"))
+                                       .arg(c.leftover))
+                    && error.contains(QString::fromUtf8(c.whoMay)))
+            << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=0\r\n");
+        EXPECT_EQ(folder.entries(), (QStringList{".dremlin-lock", Ini}));
+    }
+    {
+        // The lock file a member's save has just made, seen before that save locks it, and
+        // locked by the next look: a lock held, waited for, never told as a leftover.
+        const LockWait shortWait(400);
+        TempFolder folder;
+        makeGroupFolder(folder, 03775);
+        LockTaker making(leftBy, folder.pathText(Ini), platform::SaveStep::LockOpened);
+        ASSERT_TRUE(making.stopped());
+        int looks = 0;
+        // In the saving child, which shares this process's way to the other one.
+        AtSteps secondLook([&](platform::SaveStep step) {
+            if (step == platform::SaveStep::LockLookedAt && ++looks == 2)
+                making.took();
+        });
+        QString error;
+        EXPECT_FALSE(saveInChildAs(becoming(member), sectionSave(folder, Lsp, "Var_arm", 1), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("appartient à l'utilisateur « 1235 », pas à vous : il n'a pas été "
+                                                  "libéré en")))
+            << qPrintable(error);
+    }
+}
+
+// A leftover lock file replaced while a save of its user makes, looks at, opens or locks the
+// lock file: whichever way their steps fall, one of the two takes the lock and the other waits
+// and is refused (never both), the lock's name leads to the winner's file, and nothing is left
+// once it lets go.
+TEST(SaveFiles, ALeftoverLockFileReplacedIsNeverHeldByTwoSaves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "users and groups need root";
+    const testsupport::HangGuard guard(120);
+    const LockWait shortWait(300);
+    using platform::SaveStep;
+    struct Case {
+        const char* name;
+        Someone stopping; // stops at step while the other goes through
+        SaveStep step;
+        bool endedMeanwhile; // a save of the leftover's user takes and lets go of it meanwhile
+        Someone other;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"its user locks it as a member makes its own",          member,        SaveStep::LockFileMade, false, leftBy},
+        {"its user locks it as the administrator makes its own", administrator, SaveStep::LockFileMade, false, leftBy},
+        {"its user's save ends, another makes one, as a member makes its own",
+                                                                 member,        SaveStep::LockFileMade, true,  leftBy},
+        {"a member replaces it as its user looks at it",         leftBy,        SaveStep::LockLookedAt, false, member},
+        {"a member replaces it as its user opened it to lock it", leftBy,       SaveStep::LockOpened,   false, member},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        makeGroupFolder(folder, 02775);
+        leaveLockFile(folder, leftBy.user);
+        // The lock of a file not there yet: the folder's alone.
+        const QString lockOf = folder.pathText(Lsp);
+        LockTaker stopping(c.stopping, lockOf, c.step);
+        ASSERT_TRUE(stopping.stopped());
+        if (c.endedMeanwhile) {
+            LockTaker ended(leftBy, lockOf);
+            EXPECT_TRUE(ended.took());
+        }
+        LockTaker other(c.other, lockOf);
+        EXPECT_TRUE(other.took());
+        EXPECT_FALSE(stopping.took()) << "both hold the lock";
+        struct stat lock {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.native(".dremlin-lock")).constData(), &lock), 0);
+        EXPECT_EQ(lock.st_uid, c.other.user);
+        other.release();
+        stopping.release();
+        EXPECT_EQ(folder.entries(), QStringList{Ini});
+    }
+}
+
+// The administrator's first save into a user's folder makes var.ini and the LSP file that
+// user's, with the folder's group, and the mode the umask gives, whether the files are made
+// with no name or not, and when only the LSP file is new: the user saves over them later.
+TEST(SaveFiles, TheAdministratorsFirstSaveLeavesItsFilesToTheFoldersUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an administrator's save needs root";
+    const Someone user{folderOwner, 2001};
+    struct Case {
+        const char* name;
+        bool unnamedFiles;
+        bool iniThere;
+    };
+    const Case cases[] = {
+        {"an empty folder", true, false},
+        {"an empty folder, no file without a name", false, false},
+        {"only the LSP file new", true, true},
+        {"only the LSP file new, no file without a name", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        own(folder.path(), user.user, user.group, 0755);
+        if (c.iniThere) {
+            folder.write(Ini, "[Var_arm]\r\nx_round=0\r\n");
+            own(folder.native(Ini), user.user, user.group, 0644);
+        }
+        const mode_t previous = ::umask(027);
+        platform::setUnnamedFiles(c.unnamedFiles);
+        QString error;
+        EXPECT_TRUE(save(sectionSave(folder, Lsp, "Var_arm", 1), &error)) << qPrintable(error);
+        platform::setUnnamedFiles(true);
+        ::umask(previous);
+        for (const QString& name : {Ini, Lsp}) {
+            SCOPED_TRACE(qPrintable(name));
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder.native(name)).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, user.user);
+            EXPECT_EQ(info.st_gid, user.group);
+            EXPECT_EQ(info.st_mode & 07777, name == Ini && c.iniThere ? 0644u : 0640u);
+        }
+        EXPECT_TRUE(saveInChildAs(becoming(user), sectionSave(folder, Lsp, "Var_arm", 2), &error)) << qPrintable(error);
+        EXPECT_EQ(folder.read(Ini), "[Var_arm]\r\nx_round=2\r\n");
+        EXPECT_EQ(folder.read(Lsp), "(setq x_round 2)\r\n");
+        EXPECT_EQ(folder.entries(), (QStringList{Lsp, Ini}));
+    }
 }
