@@ -152,6 +152,12 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+    return sameFile(a, b) && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) && same(a.st_ctim, b.st_ctim);
+}
+
 // Reading a pipe or a device could wait for ever, and replacing one would put a file where
 // the system expects something else.
 QString notAFile(mode_t mode)

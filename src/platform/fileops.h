@@ -40,6 +40,8 @@ bool isReadOnly(mode_t mode);
 // everyone, or a user or group its access list names (seen in the group bits).
 bool othersMayWrite(const struct stat& file);
 bool sameFile(const struct stat& a, const struct stat& b);
+// The same file, with the same size and times: nothing was written into it between the two looks.
+bool sameState(const struct stat& a, const struct stat& b);
 // Why something that is there is not a file the program reads or replaces, as a sentence
 // fragment; empty for a regular file.
 QString notAFile(mode_t mode);

@@ -52,6 +52,14 @@ QString whyNotPutBack(const InterruptedSave& save)
     return why;
 }
 
+// What the user does about a file that could not be read whole for now: the page's OK reads it
+// again, and saves nothing until it has.
+QString readAgainLater()
+{
+    return say("Dans un instant, OK le relira et la page montrera vos réglages.",
+               "In a moment, OK will read it again and the page will show your settings.");
+}
+
 // A fragment as the start of a sentence.
 QString capitalised(QString fragment)
 {
@@ -342,10 +350,9 @@ bool SettledRead::begin(const QString& pathText, const Deadline& deadline, QList
                      "“%1” is being written, or was left half-written, and its lock could not be had: %2")
                      .arg(messagePath(pathText), busy.section(u'\n', -1))
                : say("« %1 » est en cours d'écriture, ou a été laissé à moitié écrit, et %2 tient son verrou en ce "
-                     "moment. Fermez la page et ouvrez-la de nouveau dans un instant.",
-                     "“%1” is being written, or was left half-written, and %2 holds its lock just now. Close the page "
-                     "and open it again in a moment.")
-                     .arg(messagePath(pathText), holder);
+                     "moment. %3",
+                     "“%1” is being written, or was left half-written, and %2 holds its lock just now. %3")
+                     .arg(messagePath(pathText), holder, readAgainLater());
     return false;
 }
 
@@ -357,18 +364,12 @@ bool SettledRead::end(QString* why)
         return true;
     }
     std::optional<struct stat> now;
-    if (!m_place.found() || (quiet(&now) && now.has_value() == m_seen.has_value()
-                             && (!now || (sameFile(*now, *m_seen) && now->st_size == m_seen->st_size
-                                          && now->st_mtim.tv_sec == m_seen->st_mtim.tv_sec
-                                          && now->st_mtim.tv_nsec == m_seen->st_mtim.tv_nsec
-                                          && now->st_ctim.tv_sec == m_seen->st_ctim.tv_sec
-                                          && now->st_ctim.tv_nsec == m_seen->st_ctim.tv_nsec))))
+    const bool unchanged = quiet(&now) && now.has_value() == m_seen.has_value() && (!now || sameState(*now, *m_seen));
+    if (!m_place.found() || unchanged)
         return true;
-    *why = say("« %1 » a changé pendant qu'il était lu, sans que son verrou ait pu être pris. Fermez la page et "
-               "ouvrez-la de nouveau dans un instant.",
-               "“%1” changed while it was read, and its lock could not be had. Close the page and open it again in "
-               "a moment.")
-               .arg(messagePath(m_place.pathText()));
+    *why = say("« %1 » a changé pendant qu'il était lu, sans que son verrou ait pu être pris. %2",
+               "“%1” changed while it was read, and its lock could not be had. %2")
+               .arg(messagePath(m_place.pathText()), readAgainLater());
     return false;
 }
 

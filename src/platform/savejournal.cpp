@@ -252,6 +252,18 @@ LeftFile parseJournal(int fd, const struct stat& info, LeftJournal* journal, Int
     return LeftFile::Ok;
 }
 
+// The file a cut-off save left, open for writing where the user may write it (writable), else
+// for reading: whoever owns it, one that holds its new or old text needs nothing more, and one
+// that needs its old text back is put back by whoever may write it (a group's file).
+OpenedFile openToSettle(const FilePlace& place, bool* writable)
+{
+    OpenedFile opened = place.openChecked(FilePlace::Access::ReadWrite);
+    *writable = opened.ok() && !isReadOnly(opened.info.st_mode);
+    if (!opened.ok() && !opened.moved)
+        opened = place.openChecked(FilePlace::Access::Read);
+    return opened;
+}
+
 enum class Settled {
     Whole,    // the file holds the new or the old text: the journal is no longer needed
     PutBack,  // its old text is back
@@ -275,12 +287,8 @@ Settled settleFileOf(int kept, const LeftJournal& journal, const FilePlace& plac
         return notPutBack(Reason::Gone);
     if (!S_ISREG(place.info().st_mode) || !journal.of(place.info()))
         return notPutBack(Reason::AnotherFile);
-    // Whoever owns the file: one that holds its new or its old text needs nothing more, and
-    // one its old text must go back into is put back by whoever may write it (a group's file).
-    OpenedFile opened = place.openChecked(FilePlace::Access::ReadWrite);
-    const bool writable = opened.ok() && !isReadOnly(opened.info.st_mode);
-    if (!opened.ok() && !opened.moved)
-        opened = place.openChecked(FilePlace::Access::Read);
+    bool writable = false;
+    OpenedFile opened = openToSettle(place, &writable);
     if (opened.moved)
         return notPutBack(Reason::AnotherFile);
     if (!opened.ok())
@@ -363,10 +371,8 @@ bool settleWriteMark(const FilePlace& place, InterruptedSave* found, QString* wh
 {
     if (!place.exists())
         return true;
-    OpenedFile opened = place.openChecked(FilePlace::Access::ReadWrite);
-    const bool writable = opened.ok() && !isReadOnly(opened.info.st_mode);
-    if (!opened.ok() && !opened.moved)
-        opened = place.openChecked(FilePlace::Access::Read);
+    bool writable = false;
+    const OpenedFile opened = openToSettle(place, &writable);
     if (!opened.ok())
         return true; // what cannot be read is told by the reader itself
     const std::optional<WriteMark> mark = writeMarkOf(opened.fd.get());
